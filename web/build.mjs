@@ -7,15 +7,17 @@ import { fileURLToPath } from 'node:url';
 
 const here = dirname(fileURLToPath(import.meta.url));
 const root = resolve(here, '..');
-const out = join(root, 'build', 'web');
+// VELTRIN_WEB_OUT and VELTRIN_WASM_BUILD let a developer build beside the
+// default tree (for example build/dev-words/web).
+const out = process.env.VELTRIN_WEB_OUT ? resolve(process.env.VELTRIN_WEB_OUT) : join(root, 'build', 'web');
 const dev = process.argv.includes('--dev');
 
 mkdirSync(join(out, 'assets'), { recursive: true });
 for (const name of readdirSync(join(here, 'public'))) cpSync(join(here, 'public', name), join(out, name), { recursive: true });
 
-const wasm = join(root, 'build', 'wasm', 'core', 'core.wasm');
+const wasm = join(process.env.VELTRIN_WASM_BUILD ? resolve(process.env.VELTRIN_WASM_BUILD) : join(root, 'build', 'wasm'), 'core', 'core.wasm');
 if (!existsSync(wasm)) {
-  console.error('build.mjs: build/wasm/core/core.wasm is missing; build the wasm preset first.');
+  console.error(`build.mjs: ${wasm} is missing; build the wasm preset first.`);
   process.exit(1);
 }
 cpSync(wasm, join(out, 'core.wasm'));

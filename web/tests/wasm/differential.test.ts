@@ -11,8 +11,11 @@ import { instantiateCore } from '../../src/core/module.ts';
 
 const root = resolve(import.meta.dirname, '..', '..', '..');
 const fixtures = join(root, 'core', 'tests', 'fixtures');
-const cli = join(root, 'build', 'native', 'core', 'veltrin-core-cli');
-const wasm = readFileSync(join(root, 'build', 'wasm', 'core', 'core.wasm'));
+// VELTRIN_NATIVE_BUILD / VELTRIN_WASM_BUILD point at another build tree.
+const nativeBuild = process.env.VELTRIN_NATIVE_BUILD ?? join(root, 'build', 'native');
+const wasmBuild = process.env.VELTRIN_WASM_BUILD ?? join(root, 'build', 'wasm');
+const cli = join(nativeBuild, 'core', 'veltrin-core-cli');
+const wasm = readFileSync(join(wasmBuild, 'core', 'core.wasm'));
 
 interface Line { method: string; arg: unknown; compare?: 'exact' | 'id' }
 
