@@ -24,6 +24,7 @@ struct Method {
 // Each area lists its methods; the boundary joins the lists.
 std::span<const Method> idMethods();
 std::span<const Method> timeProbeMethods();
+std::span<const Method> timeMethods();
 
 // Runs `method` with `argJson` and answers with the JSON text of the result.
 std::string call(Core& core, std::string_view method, std::string_view argJson);

@@ -42,3 +42,5 @@ export interface TimeProbe { zone: string; at: string; offsetMs: number; localDa
 export function timeProbe(zone: string, at: string, module?: CoreModule): TimeProbe {
   return invoke<TimeProbe>('timeProbe', { zone, at }, module);
 }
+
+export * from './time.ts';
