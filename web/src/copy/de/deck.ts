@@ -1,0 +1,70 @@
+// German core deck. Informal "du", no exclamation marks, en dash.
+import type { Deck } from '../shape.ts';
+
+export const deck: Deck = {
+  box: {
+    placeholder: 'Was brauchst du?',
+  },
+  clarify: {},
+  route: {},
+  queue: {},
+  item: {},
+  done: {},
+  notMine: {},
+  snooze: {},
+  set: {},
+  companies: {},
+  signin: {},
+  onb: {},
+  first: {},
+  shortcuts: {
+    title: 'So funktioniert Veltrin',
+    keyboard: 'Tastenkürzel',
+    yourQueue: 'Dein Eingang',
+    elsewhere: 'Überall sonst',
+    writeAnywhere: 'Etwas schreiben, von überall',
+    closeOpen: 'Schließen, was offen ist',
+    whoOwnsWhat: 'Wer wofür verantwortlich ist',
+    settings: 'Einstellungen',
+    thisList: 'Diese Liste',
+    discuss: 'Besprechen',
+    write: 'Schreiben',
+    decide: 'Entscheiden',
+    tryIt: 'Ausprobieren',
+    goodToKnow: 'Gut zu wissen',
+    showIntroAgain: 'Einführung noch einmal zeigen',
+    askQuestion: 'Eine Frage stellen',
+  },
+  update: {
+    ready: 'Ein Update ist bereit. Beim Installieren kann sich Veltrin schließen. ',
+    install: 'Update installieren',
+    preparing: 'Update wird vorbereitet…',
+    installed: 'Update installiert. ',
+    restart: 'Veltrin jetzt neu starten',
+    installing: 'Update wird installiert. Bitte lass Veltrin geöffnet.',
+  },
+  detail: {},
+  action: {},
+  sent: {},
+  people: {},
+  err: {
+    membersOnly: 'Nur Mitglieder der Firma können die Firma verwalten.',
+    privacyCleanupPending:
+      'Die Datenschutz-Bereinigung muss abgeschlossen sein, bevor du den Arbeitsbereich wechselst. Bitte versuche es gleich noch einmal.',
+    grantAccessFirst: 'Gib Externen Zugriff auf dieses Thema, bevor du sie als Verantwortliche einträgst.',
+    ownersOnly: 'Nur aktuelle Verantwortliche dieses Themas können seine Verantwortlichen ändern.',
+    lastOwnerOfPrivate:
+      'Dieses Thema enthält private Arbeit, die nur seine Verantwortlichen sehen. Füge eine weitere verantwortliche Person hinzu, bevor du die letzte entfernst.',
+    companyRefreshFailed: 'Die Firmeneinstellungen konnten nicht aktualisiert werden. Änderungen brauchen eine Verbindung.',
+    loadFailed: 'Gespeicherte Arbeit konnte nicht gelesen werden. Sie wurde aufbewahrt.',
+    signOutFailed: 'Die Abmeldung konnte nicht gespeichert werden. Versuche es noch einmal.',
+    introSaveFailed:
+      'Deine Einstellung zur Einführung konnte nicht gespeichert werden. Versuche es noch einmal – dein Foto und deine Einrichtung sind noch da.',
+    wokenNotSaved: 'Der zurückgekehrte Beitrag ist noch nicht gespeichert. Lass Veltrin geöffnet, während es weiter versucht wird.',
+  },
+  map: {},
+  lang: {
+    label: 'Sprache',
+    note: 'Die Sprache, in der Veltrin auf diesem Gerät mit dir spricht. E-Mails und Benachrichtigungen auf dem Handy folgen ihr. Kolleginnen und Kollegen wählen jeweils ihre eigene.',
+  },
+};

@@ -1,0 +1,25 @@
+// English screen groups, one section each. A group with many words lives in
+// a file of its own.
+import { shell } from './shell.ts';
+
+export const groups = {
+  slackDiscover: {},
+  talks: {},
+  suggestion: {},
+  placement: {},
+  split: {},
+  outlookAssistance: {},
+  education: {},
+  connectionsExperience: {},
+  askAi: {},
+  settings: {},
+  setup: {},
+  shell,
+  subjects: {},
+  subjectMap: {},
+  agents: {},
+  items: {},
+  misc: {},
+  misc2: {},
+  core: {},
+};

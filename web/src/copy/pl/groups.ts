@@ -1,0 +1,25 @@
+// Polish screen groups, one section each.
+import type { Groups } from '../shape.ts';
+import { shell } from './shell.ts';
+
+export const groups: Groups = {
+  slackDiscover: {},
+  talks: {},
+  suggestion: {},
+  placement: {},
+  split: {},
+  outlookAssistance: {},
+  education: {},
+  connectionsExperience: {},
+  askAi: {},
+  settings: {},
+  setup: {},
+  shell,
+  subjects: {},
+  subjectMap: {},
+  agents: {},
+  items: {},
+  misc: {},
+  misc2: {},
+  core: {},
+};

@@ -1,0 +1,70 @@
+// Swedish core deck. Informal "du", no exclamation marks, en dash.
+import type { Deck } from '../shape.ts';
+
+export const deck: Deck = {
+  box: {
+    placeholder: 'Vad behöver du?',
+  },
+  clarify: {},
+  route: {},
+  queue: {},
+  item: {},
+  done: {},
+  notMine: {},
+  snooze: {},
+  set: {},
+  companies: {},
+  signin: {},
+  onb: {},
+  first: {},
+  shortcuts: {
+    title: 'Så fungerar Veltrin',
+    keyboard: 'Kortkommandon',
+    yourQueue: 'Din kö',
+    elsewhere: 'Överallt annars',
+    writeAnywhere: 'Skriv något, var du än är',
+    closeOpen: 'Stäng det som är öppet',
+    whoOwnsWhat: 'Vem som ansvarar för vad',
+    settings: 'Inställningar',
+    thisList: 'Den här listan',
+    discuss: 'Diskutera',
+    write: 'Skriv',
+    decide: 'Besluta',
+    tryIt: 'Prova',
+    goodToKnow: 'Bra att veta',
+    showIntroAgain: 'Visa introduktionen igen',
+    askQuestion: 'Ställ en fråga',
+  },
+  update: {
+    ready: 'En uppdatering är klar. Installationen kan stänga Veltrin. ',
+    install: 'Installera uppdateringen',
+    preparing: 'Förbereder uppdateringen…',
+    installed: 'Uppdateringen är installerad. ',
+    restart: 'Starta om Veltrin nu',
+    installing: 'Installerar uppdateringen. Håll Veltrin öppet.',
+  },
+  detail: {},
+  action: {},
+  sent: {},
+  people: {},
+  err: {
+    membersOnly: 'Bara medlemmar i företaget kan hantera företaget.',
+    privacyCleanupPending:
+      'Integritetsrensningen måste bli klar innan du byter arbetsyta. Försök igen om en stund.',
+    grantAccessFirst: 'Ge externa medarbetare åtkomst till det här ämnet innan du gör dem ansvariga.',
+    ownersOnly: 'Bara en nuvarande ansvarig för ämnet kan ändra ämnets ansvariga.',
+    lastOwnerOfPrivate:
+      'Det här ämnet har privat arbete som bara dess ansvariga kan se. Lägg till ytterligare en ansvarig innan du tar bort den sista.',
+    companyRefreshFailed: 'Företagets inställningar kunde inte uppdateras. Ändringar kräver en anslutning.',
+    loadFailed: 'Sparat arbete kunde inte läsas. Det har bevarats.',
+    signOutFailed: 'Utloggningen kunde inte sparas. Försök igen.',
+    introSaveFailed:
+      'Ditt val för introduktionen kunde inte sparas. Försök igen – ditt foto och din konfiguration finns kvar.',
+    wokenNotSaved: 'Inlägget som kom tillbaka är inte sparat än. Håll Veltrin öppet medan det försöker igen.',
+  },
+  map: {},
+  lang: {
+    label: 'Språk',
+    note: 'Språket som Veltrin talar med dig på den här enheten. E-post och aviseringar i telefonen följer det. Varje kollega väljer sitt eget.',
+  },
+};
