@@ -66,5 +66,6 @@ export const deck: Deck = {
   lang: {
     label: 'Sprache',
     note: 'Die Sprache, in der Veltrin auf diesem Gerät mit dir spricht. E-Mails und Benachrichtigungen auf dem Handy folgen ihr. Kolleginnen und Kollegen wählen jeweils ihre eigene.',
+    loadFailed: 'Diese Sprache konnte nicht geladen werden. Prüfe die Verbindung und versuche es noch einmal.',
   },
 };

@@ -65,5 +65,6 @@ export const deck = {
   lang: {
     label: 'Language',
     note: 'The language Veltrin speaks to you in, on this device. Emails and phone notifications follow it. Colleagues each choose their own.',
+    loadFailed: 'This language could not be loaded. Check the connection and try again.',
   },
 };

@@ -69,5 +69,6 @@ export const deck: Deck = {
   lang: {
     label: 'Idioma',
     note: 'El idioma en el que Veltrin te habla en este dispositivo. Los correos y las notificaciones del teléfono lo siguen. Cada compañero elige el suyo.',
+    loadFailed: 'No se pudo cargar este idioma. Comprueba la conexión e inténtalo de nuevo.',
   },
 };

@@ -70,5 +70,6 @@ export const deck: Deck = {
   lang: {
     label: 'Langue',
     note: 'La langue dans laquelle Veltrin vous parle sur cet appareil. Les e-mails et les notifications sur téléphone la suivent. Chaque collègue choisit la sienne.',
+    loadFailed: 'Cette langue n’a pas pu être chargée. Vérifiez la connexion et réessayez.',
   },
 };

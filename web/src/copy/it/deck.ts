@@ -68,5 +68,6 @@ export const deck: Deck = {
   lang: {
     label: 'Lingua',
     note: 'La lingua in cui Veltrin ti parla su questo dispositivo. Le email e le notifiche sul telefono la seguono. Ogni collega sceglie la propria.',
+    loadFailed: 'Non è stato possibile caricare questa lingua. Controlla la connessione e riprova.',
   },
 };

@@ -68,5 +68,6 @@ export const deck: Deck = {
   lang: {
     label: 'Taal',
     note: 'De taal waarin Veltrin op dit apparaat met je praat. E-mails en meldingen op je telefoon volgen deze taal. Collega’s kiezen elk hun eigen taal.',
+    loadFailed: 'Deze taal kon niet worden geladen. Controleer de verbinding en probeer het opnieuw.',
   },
 };

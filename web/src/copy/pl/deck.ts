@@ -69,5 +69,6 @@ export const deck: Deck = {
   lang: {
     label: 'Język',
     note: 'Język, w którym Veltrin mówi do Ciebie na tym urządzeniu. E-maile i powiadomienia na telefonie są w tym samym języku. Każdy ze współpracowników wybiera własny.',
+    loadFailed: 'Nie udało się wczytać tego języka. Sprawdź połączenie i spróbuj ponownie.',
   },
 };

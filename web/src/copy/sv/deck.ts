@@ -66,5 +66,6 @@ export const deck: Deck = {
   lang: {
     label: 'Språk',
     note: 'Språket som Veltrin talar med dig på den här enheten. E-post och aviseringar i telefonen följer det. Varje kollega väljer sitt eget.',
+    loadFailed: 'Språket kunde inte läsas in. Kontrollera anslutningen och försök igen.',
   },
 };
