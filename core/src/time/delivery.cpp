@@ -17,6 +17,12 @@ struct TimedWindow {
 
 }  // namespace
 
+DeliveryRules deliveryRulesOf(const domain::CompanySettings& settings) {
+  DeliveryRules rules{settings.batchWindows, settings.timezone, std::nullopt};
+  if (const QuietHours* quiet = settings.quietHours.get()) rules.quietHours = *quiet;
+  return rules;
+}
+
 Timed<bool> inQuietHours(std::int64_t t, const std::optional<QuietHours>& quiet, Zone tz) {
   if (!quiet) return false;
   auto start = parseWindow(quiet->start);

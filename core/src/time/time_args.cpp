@@ -47,7 +47,7 @@ Got<std::optional<QuietHours>> quietHours(const json::Value& arg, std::string_vi
   if (!start) return wrong(key, "null or an object with `start` and `end`");
   auto end = string(*v, "end");
   if (!end) return wrong(key, "null or an object with `start` and `end`");
-  return std::optional<QuietHours>(QuietHours{*start, *end});
+  return std::optional<QuietHours>(QuietHours{*start, *end, {}});
 }
 
 Got<DeliveryRules> deliveryRules(const json::Value& arg, std::string_view key) {

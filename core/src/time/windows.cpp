@@ -3,13 +3,7 @@
 namespace veltrin {
 
 AreaCadence cadenceFromName(std::string_view name) {
-  if (name == "hourly") return AreaCadence::hourly;
-  if (name == "daily") return AreaCadence::daily;
-  return AreaCadence::company;
-}
-
-std::string_view cadenceName(AreaCadence cadence) {
-  return AREA_CADENCES[static_cast<std::size_t>(cadence)];
+  return domain::fromWireName<AreaCadence>(name).value_or(AreaCadence::company);
 }
 
 std::optional<int> parseWindow(std::string_view s) {

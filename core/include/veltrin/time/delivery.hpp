@@ -17,10 +17,8 @@
 
 namespace veltrin {
 
-struct QuietHours {
-  std::string start;  // "HH:MM"
-  std::string end;    // "HH:MM"; before `start` for a span across midnight
-};
+// `start` and `end` are "HH:MM"; an end before the start spans midnight.
+using domain::QuietHours;
 
 // The company's delivery rules (from its settings).
 struct DeliveryRules {
@@ -28,6 +26,9 @@ struct DeliveryRules {
   std::string timezone;
   std::optional<QuietHours> quietHours;
 };
+
+// The rules of a company's settings; an absent or null `quietHours` is none.
+DeliveryRules deliveryRulesOf(const domain::CompanySettings& settings);
 
 struct Delivery {
   std::int64_t at = 0;

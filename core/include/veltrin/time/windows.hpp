@@ -9,6 +9,7 @@
 #include <string_view>
 #include <vector>
 
+#include "veltrin/domain/records.hpp"
 #include "veltrin/time/zone.hpp"
 
 namespace veltrin {
@@ -24,14 +25,12 @@ inline constexpr std::array<std::string_view, 11> HOURLY_WINDOWS = {
 // company's own window indexes (0 to 3) when both are planned side by side.
 inline constexpr int HOURLY_INDEX_BASE = 100;
 
-enum class AreaCadence { company, hourly, daily };
-
-inline constexpr std::array<std::string_view, 3> AREA_CADENCES = {"company", "hourly", "daily"};
+// Cadences (`AREA_CADENCES`) are the records' `AreaCadence`: company, hourly, daily.
+using domain::AreaCadence;
 
 // Any value other than "hourly" or "daily" (also an absent one) follows the
 // company's windows.
 AreaCadence cadenceFromName(std::string_view name);
-std::string_view cadenceName(AreaCadence cadence);
 
 // Minutes since midnight of a valid "HH:MM" (00:00 … 23:59), else nullopt.
 std::optional<int> parseWindow(std::string_view hhmm);
