@@ -1,0 +1,81 @@
+#pragma once
+// The desktop shell process: start-up in the agreed order, the routines the
+// tray, the chord and a second launch run, and the windows of the page.
+#include "chord.hpp"
+
+#include <veltrin/json.hpp>
+
+#include <gtk/gtk.h>
+#include <webkit2/webkit2.h>
+
+#include <chrono>
+#include <expected>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace veltrin::shell {
+
+class Bridge;
+class Tray;
+class TestControl;
+
+// Captured first thing at process entry and only read afterwards.
+struct StartupState {
+  std::chrono::steady_clock::time_point start;
+  Chord shortcut;
+  bool perf;  // VELTRIN_PERF present (any value, empty included)
+};
+
+// A window showing the page; `label` is what the bridge checks calls against.
+struct PageWindow {
+  std::string label;
+  GtkWindow* window = nullptr;
+  WebKitWebView* view = nullptr;
+};
+
+class ShellApp {
+public:
+  explicit ShellApp(StartupState state);
+  ~ShellApp();
+
+  // Runs the application; the process exit status.
+  int run(int argc, char** argv);
+  bool restartRequested() const { return restart_; }
+
+  // Routines.
+  void openBox();       // show, unminimise, focus, then emit open-box
+  void showQueue();     // show, unminimise, focus
+  void bringForward();  // unminimise, show, focus (a second launch)
+  void pageReady();     // the page's `ready`: the cold-start line
+  void quit();
+  void restart();
+
+  PageWindow* window(std::string_view label);
+  PageWindow& openPageWindow(std::string label);
+  void emitToMain(std::string_view event, const json::Value& payload);
+
+  // The `veltrin:` addresses that launched the process; handed out once.
+  std::vector<std::string> takeLaunchDeepLinks();
+
+private:
+  static int onCommandLine(GApplication* application, GApplicationCommandLine* commandLine, gpointer self);
+  std::expected<void, std::string> start(const std::vector<std::string>& arguments);
+  void secondLaunch(const std::vector<std::string>& arguments);
+
+  StartupState state_;
+  GtkApplication* application_ = nullptr;
+  WebKitWebContext* context_ = nullptr;
+  std::unique_ptr<ChordGrab> chord_;
+  std::unique_ptr<Tray> tray_;
+  std::unique_ptr<Bridge> bridge_;
+  std::unique_ptr<TestControl> testControl_;
+  std::vector<std::unique_ptr<PageWindow>> windows_;
+  std::vector<std::string> launchDeepLinks_;
+  std::string configScript_;
+  bool started_ = false;
+  bool restart_ = false;
+};
+
+}  // namespace veltrin::shell
