@@ -47,6 +47,8 @@ export const hasChosenLanguage = state.hasChosenLanguage;
 export const loadLanguage = state.loadLanguage;
 export const setLanguage = state.setLanguage;
 export const readyLanguage = state.readyLanguage;
+/** Resolves to the device's language when the service must be told it, else null. */
+export const followPersonLanguage = state.followPersonLanguage;
 export const subscribeLanguage = state.subscribe;
 /** The BCP 47 tag for dates, times and numbers in the current language. */
 export const locale = state.locale;

@@ -27,6 +27,7 @@ export interface LanguageState {
   loadLanguage(language: Language): Promise<void>;
   setLanguage(language: Language): Promise<void>;
   readyLanguage(): Promise<void>;
+  followPersonLanguage(personLanguage: unknown): Promise<Language | null>;
   locale(): string;
   clockFields(): ClockFields;
   subscribe(listener: (language: Language) => void): () => void;
@@ -108,18 +109,35 @@ export function createLanguageState(
     for (const listener of [...listeners]) listener(language);
   }
 
-  async function setLanguage(language: Language): Promise<void> {
+  async function switchTo(language: Language, remember: boolean): Promise<void> {
     if (!isLanguage(language)) throw new Error(`Not a language: ${String(language)}`);
     wanted = language;
     if (language === current) return;
     await loadLanguage(language);
     if (wanted !== language) return;
-    try {
-      device.storage()?.setItem(STORAGE_KEY, language);
-    } catch {
-      // The choice still holds for this window; it is only not remembered.
+    if (remember) {
+      try {
+        device.storage()?.setItem(STORAGE_KEY, language);
+      } catch {
+        // The choice still holds for this window; it is only not remembered.
+      }
     }
     makeCurrent(language);
+  }
+
+  const setLanguage = (language: Language) => switchTo(language, true);
+
+  /**
+   * The signed-in person's record names a language. A device with its own
+   * choice keeps it and returns it, for the service to be told; any other
+   * device takes the person's language without making it a choice of its
+   * own, so it keeps following the person.
+   */
+  async function followPersonLanguage(personLanguage: unknown): Promise<Language | null> {
+    if (!isLanguage(personLanguage) || personLanguage === current) return null;
+    if (storedChoice(device) !== null) return current;
+    await switchTo(personLanguage, false);
+    return null;
   }
 
   async function readyLanguage(): Promise<void> {
@@ -143,6 +161,7 @@ export function createLanguageState(
     loadLanguage,
     setLanguage,
     readyLanguage,
+    followPersonLanguage,
     locale,
     clockFields: () => clockFields(locale()),
     subscribe(listener) {

@@ -250,6 +250,23 @@ describe('switching', () => {
     assert.equal(calls, 0);
   });
 
+  it('follows the signed-in person unless the device chose its own language', async () => {
+    const guessed = fakeDevice({ tags: ['en-US'] });
+    const following = createLanguageState(english, loadersWith({ de: immediately(german) }), guessed.device);
+    assert.equal(await following.followPersonLanguage('de'), null);
+    assert.equal(following.getLanguage(), 'de');
+    // Adopted, not chosen: the device keeps following the person.
+    assert.equal(following.hasChosenLanguage(), false);
+    assert.equal(await following.followPersonLanguage('pt'), null);
+    assert.equal(following.getLanguage(), 'de');
+
+    const chosen = fakeDevice({ stored: 'fr' });
+    const keeping = createLanguageState(english, loadersWith({}), chosen.device);
+    assert.equal(await keeping.followPersonLanguage('de'), 'fr');
+    assert.equal(await keeping.followPersonLanguage('fr'), null);
+    assert.equal(keeping.getLanguage(), 'fr');
+  });
+
   it('refuses a code that is not a language', async () => {
     const state = createLanguageState(english, loadersWith({}), fakeDevice().device);
     await assert.rejects(state.setLanguage('pt' as Language), /Not a language: pt/);
