@@ -1,7 +1,7 @@
 // Builds the page into build/web/: index.html, assets/app.js, assets/app.css,
 // core.wasm (from the wasm preset's build). Usage: node build.mjs [--dev]
 import { build } from 'esbuild';
-import { cpSync, existsSync, mkdirSync, readdirSync } from 'node:fs';
+import { cpSync, existsSync, mkdirSync, readdirSync, rmSync } from 'node:fs';
 import { dirname, join, resolve } from 'node:path';
 import { fileURLToPath } from 'node:url';
 
@@ -12,6 +12,9 @@ const root = resolve(here, '..');
 const out = process.env.VELTRIN_WEB_OUT ? resolve(process.env.VELTRIN_WEB_OUT) : join(root, 'build', 'web');
 const dev = process.argv.includes('--dev');
 
+// Chunk names carry a content hash: clear the old ones so that only this
+// build's language pieces are embedded and served.
+rmSync(join(out, 'assets', 'chunks'), { recursive: true, force: true });
 mkdirSync(join(out, 'assets'), { recursive: true });
 for (const name of readdirSync(join(here, 'public'))) cpSync(join(here, 'public', name), join(out, name), { recursive: true });
 
