@@ -1,27 +1,12 @@
 #include "veltrin/domain/text.hpp"
 
-#include <cstdint>
+#include "text/codepoints.hpp"
 
 namespace veltrin::domain {
 
 namespace {
 
-// Decodes the code point starting at `i` and its byte length. Invalid bytes
-// read as one replacement character each, as a decoder would show them.
-std::pair<char32_t, std::size_t> decodeAt(std::string_view s, std::size_t i) {
-  auto byte = [&](std::size_t k) { return static_cast<std::uint8_t>(s[k]); };
-  std::uint8_t b0 = byte(i);
-  if (b0 < 0x80) return {b0, 1};
-  std::size_t need = b0 >= 0xF0 && b0 < 0xF8 ? 3 : b0 >= 0xE0 ? 2 : b0 >= 0xC0 ? 1 : 0;
-  if (need == 0 || i + need >= s.size()) return {0xFFFD, 1};
-  char32_t cp = b0 & (0x3F >> need);
-  for (std::size_t k = 1; k <= need; ++k) {
-    if ((byte(i + k) & 0xC0) != 0x80) return {0xFFFD, 1};
-    cp = (cp << 6) | (byte(i + k) & 0x3F);
-  }
-  return {cp, need + 1};
-}
-
+// What String.prototype.trim removes: white space and line terminators.
 bool isScriptSpace(char32_t c) {
   switch (c) {
     case 0x09: case 0x0A: case 0x0B: case 0x0C: case 0x0D: case 0x20: case 0xA0: case 0x1680:
@@ -34,29 +19,18 @@ bool isScriptSpace(char32_t c) {
 
 }  // namespace
 
-std::size_t scriptLength(std::string_view utf8) {
-  std::size_t units = 0;
-  for (std::size_t i = 0; i < utf8.size();) {
-    auto [cp, len] = decodeAt(utf8, i);
-    units += cp > 0xFFFF ? 2 : 1;
-    i += len;
-  }
-  return units;
-}
+std::size_t scriptLength(std::string_view utf8) { return text::utf16Length(utf8); }
 
 std::string_view trimScript(std::string_view utf8) {
   std::size_t begin = 0;
   while (begin < utf8.size()) {
-    auto [cp, len] = decodeAt(utf8, begin);
-    if (!isScriptSpace(cp)) break;
-    begin += len;
+    std::size_t next = begin;
+    if (!isScriptSpace(text::nextCodePoint(utf8, next))) break;
+    begin = next;
   }
   std::size_t end = begin;
-  for (std::size_t i = begin; i < utf8.size();) {
-    auto [cp, len] = decodeAt(utf8, i);
-    i += len;
-    if (!isScriptSpace(cp)) end = i;
-  }
+  for (std::size_t pos = begin; pos < utf8.size();)
+    if (!isScriptSpace(text::nextCodePoint(utf8, pos))) end = pos;
   return utf8.substr(begin, end - begin);
 }
 
