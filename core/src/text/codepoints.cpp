@@ -1,4 +1,4 @@
-#include "url/codepoints.hpp"
+#include "text/codepoints.hpp"
 
 namespace veltrin::text {
 

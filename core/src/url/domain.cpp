@@ -19,7 +19,7 @@
 // refuse or rewrite an ordinary one.
 #include <algorithm>
 
-#include "url/codepoints.hpp"
+#include "text/codepoints.hpp"
 #include "url/internal.hpp"
 
 namespace veltrin::url::detail {

@@ -4,7 +4,7 @@
 #include <array>
 #include <cstdio>
 
-#include "url/codepoints.hpp"
+#include "text/codepoints.hpp"
 #include "url/internal.hpp"
 
 namespace veltrin::url::detail {

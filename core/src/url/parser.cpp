@@ -2,7 +2,7 @@
 // (no base address, no state override), and the serialiser.
 #include <vector>
 
-#include "url/codepoints.hpp"
+#include "text/codepoints.hpp"
 #include "url/internal.hpp"
 
 namespace veltrin::url {

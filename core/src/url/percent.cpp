@@ -1,5 +1,5 @@
 // Percent-encoding with the URL standard's named sets.
-#include "url/codepoints.hpp"
+#include "text/codepoints.hpp"
 #include "url/internal.hpp"
 
 namespace veltrin::url::detail {
