@@ -90,6 +90,7 @@ export function createLanguageState(
   Object.freeze(copy);
 
   function loadLanguage(language: Language): Promise<void> {
+    if (!isLanguage(language)) return Promise.reject(new Error(`Not a language: ${String(language)}`));
     if (tables.has(language)) return Promise.resolve();
     let pending = loading.get(language);
     if (!pending) {

@@ -270,6 +270,7 @@ describe('switching', () => {
   it('refuses a code that is not a language', async () => {
     const state = createLanguageState(english, loadersWith({}), fakeDevice().device);
     await assert.rejects(state.setLanguage('pt' as Language), /Not a language: pt/);
+    await assert.rejects(state.loadLanguage('xx' as Language), /Not a language: xx/);
   });
 });
 
