@@ -1,1 +1,12 @@
-# tests registered later
+# Tests that drive the real executable under Xvfb (each starts its own X
+# display and D-Bus session, so they run side by side), and the page-side
+# platform module in a plain browser. Run from web/ so tsx and playwright-core
+# resolve from its node_modules.
+file(GLOB SHELL_APP_TESTS CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/tests/app/*.test.ts)
+foreach(file ${SHELL_APP_TESTS})
+  get_filename_component(name ${file} NAME_WE)
+  add_test(NAME shell_${name} COMMAND node --import tsx --test --test-reporter=spec ${file}
+           WORKING_DIRECTORY ${CMAKE_SOURCE_DIR}/web)
+  set_tests_properties(shell_${name} PROPERTIES LABELS shell TIMEOUT 180
+                       ENVIRONMENT "VELTRIN_SHELL_BIN=$<TARGET_FILE:veltrin>")
+endforeach()

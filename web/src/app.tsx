@@ -1,5 +1,6 @@
 import { useState } from 'preact/hooks';
 import { timeProbe } from './core/index.ts';
+import { PlaceholderBox } from './box/placeholder-box.tsx';
 import { copy, getLanguage, isLanguage, LANGUAGES, locale, setLanguage } from './copy/index.ts';
 
 export function App() {
@@ -11,6 +12,7 @@ export function App() {
       <p data-testid="local-date">{probe.localDate}</p>
       <p data-testid="today">{new Intl.DateTimeFormat(locale(), { dateStyle: 'full' }).format(new Date())}</p>
       <LanguageChoice />
+      <PlaceholderBox />
     </main>
   );
 }

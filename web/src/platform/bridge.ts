@@ -55,6 +55,11 @@ function installReceiver(): void {
   };
 }
 
+// Inside the shell the receiver is there from the start, so an event that
+// arrives before any listener is registered is dropped quietly, not lost in
+// a missing object.
+if (inShell()) installReceiver();
+
 /** Runs a shell command; resolves with its JSON answer or rejects with its one sentence. */
 export function invoke<T = unknown>(command: string, args: Record<string, string> = {}): Promise<T> {
   const h = handler();
