@@ -1,0 +1,32 @@
+// Turns one parsed request into one response: cross-origin preflights, the
+// health check, and the built page with its single-page fallback.
+#pragma once
+
+#include <filesystem>
+
+#include "cors.hpp"
+#include "database.hpp"
+#include "http_types.hpp"
+
+namespace veltrin::service {
+
+class Router {
+public:
+  // `assetsRoot` must be canonical (canonicalAssetsRoot).
+  Router(Database& db, std::filesystem::path assetsRoot, CorsPolicy cors)
+      : db_(db), assetsRoot_(std::move(assetsRoot)), cors_(std::move(cors)) {}
+
+  Response handle(const Request& request);
+
+private:
+  Response route(const Request& request);
+  Response health(const Request& request);
+  Response page(const Request& request);
+  Response fileResponse(const Request& request, const std::filesystem::path& file);
+
+  Database& db_;
+  std::filesystem::path assetsRoot_;
+  CorsPolicy cors_;
+};
+
+}  // namespace veltrin::service
