@@ -188,6 +188,12 @@ export class Shell {
     return this.request({ op: 'state', window });
   }
 
+  /** Waits for the first cold-start line and the page's first screen. */
+  async started(): Promise<void> {
+    await waitFor('the cold-start line', async () => this.coldStartLines().length > 0);
+    await this.pageReady();
+  }
+
   /** Waits until the page in `window` has rendered its first screen. */
   pageReady(window = 'main'): Promise<true> {
     return waitFor(`the page in ${window}`, async () =>
@@ -211,4 +217,19 @@ export class Shell {
     this.process.stdout!.destroy();
     this.process.stderr!.destroy();
   }
+}
+
+/** Records every event the shell sends to `window`'s page, in `window.__shellEvents`. */
+export function recordEvents(shell: Shell, window = 'main'): Promise<unknown> {
+  return shell.eval(`
+    if (!window.__shellEvents) {
+      window.__shellEvents = [];
+      const deliver = window.__veltrinShell.event;
+      window.__veltrinShell.event = (name, payload) => { window.__shellEvents.push([name, payload]); deliver(name, payload); };
+    }
+    return null;`, window);
+}
+
+export function recordedEvents(shell: Shell, window = 'main'): Promise<[string, unknown][]> {
+  return shell.eval('return window.__shellEvents', window);
 }
