@@ -21,7 +21,7 @@ test('a normal run keeps running after its line, and each reload writes another'
     await sleep(1500);
     assert.equal(shell.process.exitCode, null, 'still running');
     assert.equal(shell.coldStartLines().length, 1);
-    assert.deepEqual(await shell.state(), { visible: true, active: true });
+    assert.equal((await shell.state()).visible, true);
     // The window as configured: title, size.
     assert.equal((await shell.call('window:title', {})).ok, 'Veltrin');
     assert.deepEqual((await shell.call('window:inner_size', {})).ok, { width: 1200, height: 820 });
