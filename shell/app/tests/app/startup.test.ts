@@ -58,3 +58,23 @@ test('without a display start-up fails with the failure message', async () => {
   assert.notEqual(code, 0);
   assert.match(shell.stderr, /^Veltrin failed to start: /m);
 });
+
+test('the service address from VELTRIN_SERVICE_URL reaches the page before its scripts; a bad one fails start-up', async () => {
+  const shell = Shell.launch({ ...session.env, VELTRIN_SERVICE_URL: 'http://127.0.0.1:8080/' });
+  try {
+    await shell.started();
+    assert.deepEqual(await shell.eval('return window.__veltrinShellConfig'), { serviceOrigin: 'http://127.0.0.1:8080' });
+  } finally {
+    await shell.stop();
+  }
+  const local = Shell.launch(session.env);
+  try {
+    await local.started();
+    assert.deepEqual(await local.eval('return window.__veltrinShellConfig'), { serviceOrigin: null });
+  } finally {
+    await local.stop();
+  }
+  const bad = Shell.launch({ ...session.env, VELTRIN_SERVICE_URL: 'http://127.0.0.1:8080/api?x=1' }, [], { control: false });
+  assert.notEqual(await bad.exited, 0);
+  assert.match(bad.stderr, /^Veltrin failed to start: VELTRIN_SERVICE_URL must be/m);
+});
