@@ -25,6 +25,7 @@ struct Method {
 std::span<const Method> idMethods();
 std::span<const Method> timeProbeMethods();
 std::span<const Method> timeMethods();
+std::span<const Method> storeMethods();
 std::span<const Method> queueMethods();
 
 // Runs `method` with `argJson` and answers with the JSON text of the result.

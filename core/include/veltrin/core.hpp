@@ -4,12 +4,14 @@
 #pragma once
 
 #include "veltrin/host.hpp"
+#include "veltrin/store/store.hpp"
 
 namespace veltrin {
 
 struct Core {
-  explicit Core(const Host& h) : host(h) {}
+  explicit Core(const Host& h) : host(h), store(h) {}
   const Host& host;
+  store::Store store;
 };
 
 }  // namespace veltrin
