@@ -103,7 +103,7 @@ private:
 };
 
 HttpServer::HttpServer(asio::io_context& io, Handler handler, ServerLimits limits)
-    : io_(io), acceptor_(io), graceTimer_(io), handler_(std::move(handler)), limits_(limits) {}
+    : io_(io), acceptor_(io), acceptRetry_(io), graceTimer_(io), handler_(std::move(handler)), limits_(limits) {}
 
 HttpServer::~HttpServer() {
   // Connections still referenced by pending handlers must not call back into
@@ -140,10 +140,16 @@ std::expected<std::unique_ptr<HttpServer>, std::string> HttpServer::listen(asio:
 void HttpServer::accept() {
   acceptor_.async_accept([this](error_code ec, tcp::socket socket) {
     if (stopping_) return;
-    if (!ec) std::make_shared<HttpConnection>(*this, std::move(socket))->start();
-    // Accept errors (out of descriptors, a reset before accept) affect one
-    // client; the listener carries on.
-    accept();
+    if (!ec) {
+      std::make_shared<HttpConnection>(*this, std::move(socket))->start();
+      return accept();
+    }
+    // An accept error (out of descriptors, a client gone before accept)
+    // costs that client only; pause briefly so a lasting one cannot spin.
+    acceptRetry_.expires_after(std::chrono::milliseconds(100));
+    acceptRetry_.async_wait([this](error_code waited) {
+      if (!waited && !stopping_) accept();
+    });
   });
 }
 
@@ -156,6 +162,7 @@ void HttpServer::stopNow() {
   stopping_ = true;
   error_code ignored;
   acceptor_.close(ignored);
+  acceptRetry_.cancel();
   // Copy: closing may end a connection and erase it from the set.
   auto open = connections_;
   for (HttpConnection* connection : open) connection->closeWhenIdle();

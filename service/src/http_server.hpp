@@ -64,6 +64,7 @@ private:
 
   boost::asio::io_context& io_;
   boost::asio::ip::tcp::acceptor acceptor_;
+  boost::asio::steady_timer acceptRetry_;
   boost::asio::steady_timer graceTimer_;
   boost::asio::ip::tcp::endpoint endpoint_;
   Handler handler_;
