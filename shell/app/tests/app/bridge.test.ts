@@ -33,6 +33,7 @@ function openedAddresses(): string[] {
 before(async () => {
   session = await Session.start();
   installRecordingBrowser();
+  await session.startKeyring();
   shell = Shell.launch(session.env);
   await shell.started();
 });
@@ -60,6 +61,23 @@ test('every command called from a second web view is refused with its window sen
   assert.deepEqual(await shell.call('window:show', {}, 'probe'),
     { error: 'The operation window:show is not allowed for this window.' });
   assert.deepEqual(openedAddresses(), [], 'nothing was opened');
+});
+
+test('storage commands from the main window run off the main thread and answer in order', async (t) => {
+  const namespace = 'veltrin-workspace-v1:bridge-test';
+  const document = JSON.stringify({ version: 1, items: [], events: [], people: [], areas: [], pending: [] });
+  // Sent together: the read must see the finished write.
+  const [written, read] = await Promise.all([
+    shell.call('secure_store_write', { namespace, value: document }),
+    shell.call('secure_store_read', { namespace }),
+  ]);
+  if (written.error === 'Secure storage is not available in this build.') return t.skip('built without shell/store');
+  assert.deepEqual(written, { ok: null });
+  assert.deepEqual(read, { ok: { value: document, recovered: false } });
+  assert.deepEqual(await shell.call('secure_session_write', { namespace: 'veltrin-session-v1:t', value: 'token' }), { ok: null });
+  assert.deepEqual(await shell.call('secure_session_read', { namespace: 'veltrin-session-v1:t' }), { ok: 'token' });
+  assert.deepEqual(await shell.call('secure_store_read', {}),
+    { error: 'The command secure_store_read is missing its argument namespace.' });
 });
 
 test('operations outside the capability list are refused before any facility runs', async () => {

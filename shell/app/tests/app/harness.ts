@@ -92,6 +92,23 @@ export class Session {
     return new Session(xvfb, bus, home, display, address);
   }
 
+  /**
+   * Starts a Secret Service (gnome-keyring) on this session's bus with an
+   * unlocked default collection, for the storage commands.
+   */
+  async startKeyring(): Promise<void> {
+    const password = 'veltrin-shell-test';
+    const unlock = spawn('gnome-keyring-daemon', ['--unlock', '--components=secrets'], { env: this.env, stdio: ['pipe', 'pipe', 'ignore'] });
+    unlock.stdin!.end(password);
+    const control = /GNOME_KEYRING_CONTROL=(\S+)/.exec(await new Promise<string>((resolve) => {
+      let text = '';
+      unlock.stdout!.on('data', (chunk: Buffer) => (text += chunk.toString()));
+      unlock.on('exit', () => resolve(text));
+    }));
+    if (control) this.env.GNOME_KEYRING_CONTROL = control[1];
+    await run('gnome-keyring-daemon', ['--start', '--components=secrets'], this.env);
+  }
+
   /** Another bus on the same display: a separate "desktop session" for the same X server. */
   async withOtherBus(): Promise<{ env: NodeJS.ProcessEnv; stop(): void }> {
     const bus = spawn('dbus-daemon', ['--session', '--nofork', '--nopidfile', '--print-address=1'], {
@@ -172,14 +189,20 @@ export class Shell {
 
   /** Calls a bridge command from `window`'s page, raw: {ok} or {error}. */
   call(command: string, args: Record<string, unknown>, window = 'main'): Promise<{ ok?: unknown; error?: string }> {
+    // Answers to the test's own ids (from 1,000,000 up) are routed to the
+    // waiting call; every other answer goes on to the page's bridge.
     return this.eval(`
       const shell = window.__veltrinShell;
-      const id = 1000000 + Math.floor(Math.random() * 1000000);
-      return await new Promise((settle) => {
+      if (!window.__testCalls) {
+        window.__testCalls = new Map();
+        window.__testNextId = 1000000;
         const resolve = shell.resolve, reject = shell.reject;
-        const restore = () => { shell.resolve = resolve; shell.reject = reject; };
-        shell.resolve = (i, v) => { if (i !== id) return resolve(i, v); restore(); settle({ ok: v }); };
-        shell.reject = (i, e) => { if (i !== id) return reject(i, e); restore(); settle({ error: e }); };
+        shell.resolve = (i, v) => window.__testCalls.has(i) ? window.__testCalls.get(i)({ ok: v }) : resolve(i, v);
+        shell.reject = (i, e) => window.__testCalls.has(i) ? window.__testCalls.get(i)({ error: e }) : reject(i, e);
+      }
+      const id = window.__testNextId++;
+      return await new Promise((settle) => {
+        window.__testCalls.set(id, (answer) => { window.__testCalls.delete(id); settle(answer); });
         window.webkit.messageHandlers.veltrin.postMessage(JSON.stringify({ kind: 'invoke', id, command: ${JSON.stringify(command)}, args: ${JSON.stringify(args)} }));
       });`, window);
   }
