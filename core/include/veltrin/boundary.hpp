@@ -25,6 +25,7 @@ struct Method {
 std::span<const Method> idMethods();
 std::span<const Method> timeProbeMethods();
 std::span<const Method> timeMethods();
+std::span<const Method> domainMethods();
 std::span<const Method> storeMethods();
 std::span<const Method> queueMethods();
 
