@@ -42,6 +42,9 @@ trap cleanup EXIT
 
 eval "$(printf '%s' "$VELTRIN_TEST_KEYRING_PASSWORD" |
   gnome-keyring-daemon --unlock --components=secrets 2>/dev/null)"
+# --unlock only initialises the daemon; --start has it serve the Secret
+# Service on the session bus.
+eval "$(gnome-keyring-daemon --start --components=secrets 2>/dev/null)"
 export GNOME_KEYRING_CONTROL
 
 # Prove that a secret can be stored and read back in the default collection
