@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "veltrin/instant.hpp"
+#include "veltrin/routing/evidence.hpp"
 #include "veltrin/store/store.hpp"
 
 namespace veltrin::store {
@@ -13,55 +14,12 @@ using namespace veltrin::domain;
 
 namespace {
 
-constexpr std::int64_t kLessonDays = 90;
-constexpr std::int64_t kDayMs = 86'400'000;
-constexpr std::size_t kLessonsPerScope = 200;
-constexpr std::size_t kBodyMax = 4000;
-
 bool withdrawn(const State& s, std::string_view itemId) {
   return std::ranges::any_of(*s.events, [&](const ItemEvent& e) {
     if (e.itemId != itemId || e.kind != EventKind::closed) return false;
     const json::Value* w = e.data.find("withdrawn");
     return w && w->asBool().value_or(false);
   });
-}
-
-// Cuts to `max` characters, never inside a UTF-8 sequence.
-std::string cut(std::string_view text, std::size_t max) {
-  std::size_t chars = 0, i = 0;
-  for (; i < text.size(); ++i) {
-    if ((static_cast<unsigned char>(text[i]) & 0xC0) != 0x80) {
-      if (chars == max) break;
-      ++chars;
-    }
-  }
-  return std::string(text.substr(0, i));
-}
-
-// Keeps the newest lesson per source item of one scope: an older lesson
-// never replaces a newer one, and lessons older than 90 days or from the
-// future fall away.
-std::vector<RoutingExample> recordExample(std::vector<RoutingExample> examples, RoutingExample evidence,
-                                          std::int64_t nowMs) {
-  for (const auto& e : examples)
-    if (e.companyId == evidence.companyId && e.sourceId == evidence.sourceId && e.updatedAt > evidence.updatedAt)
-      return examples;
-  std::vector<RoutingExample> others, mine;
-  for (auto& e : examples) {
-    if (e.companyId != evidence.companyId) {
-      others.push_back(std::move(e));
-      continue;
-    }
-    if (e.sourceId == evidence.sourceId) continue;
-    auto at = parseInstant(e.updatedAt);
-    if (at && *at <= nowMs && nowMs - *at <= kLessonDays * kDayMs) mine.push_back(std::move(e));
-  }
-  evidence.body = cut(evidence.body, kBodyMax);
-  mine.push_back(std::move(evidence));
-  std::ranges::stable_sort(mine, [](const auto& a, const auto& b) { return a.updatedAt > b.updatedAt; });
-  if (mine.size() > kLessonsPerScope) mine.resize(kLessonsPerScope);
-  others.insert(others.end(), mine.begin(), mine.end());
-  return others;
 }
 
 }  // namespace
@@ -116,7 +74,7 @@ void Store::learnSubject(const Item& item, std::string_view areaId, std::string_
   evidence.areaId = std::string(areaId);
   evidence.updatedAt = std::string(at);
   Patch p;
-  p.field("routingLearning", listToJson(recordExample(learningOf(s), std::move(evidence), *now)));
+  p.field("routingLearning", listToJson(routing::recordRoutingExample(learningOf(s), std::move(evidence), *now)));
   set(p);
 }
 
