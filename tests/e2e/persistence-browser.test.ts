@@ -62,6 +62,7 @@ test('a change on the page is in IndexedDB after the quiet period and survives a
     await page.goto(new URL('/persistence-page.html', app.baseUrl).href);
     await page.evaluate(() => window.persistenceReady);
     assert.equal(await page.evaluate(() => window.persistence!.loaded), false);
+    assert.equal(await page.evaluate(() => window.persistence!.backend), 'indexeddb');
 
     await page.evaluate(
       ({ people, areas, item }) => {
@@ -74,7 +75,7 @@ test('a change on the page is in IndexedDB after the quiet period and survives a
     await page.waitForFunction(() => window.persistence!.statuses.at(-1) === 'saved', null, { timeout: 5000 });
     const saved = JSON.parse((await savedText())!);
     assert.equal(saved.version, 1);
-    assert.equal(saved.apiOrigin, app.baseUrl.replace(/\/$/, ''));
+    assert.equal(saved.apiOrigin, 'http://localhost:8080');
     assert.deepEqual(saved.items.map((i: { id: string }) => i.id), ['i_browser']);
     assert.deepEqual(await page.evaluate(() => window.persistence!.statuses), ['saving', 'saved']);
 

@@ -1,13 +1,16 @@
-// A page for the persistence tests: the real core (core.wasm from the
-// service), the real store handle and writer, and the browser's real
-// IndexedDB. It saves the way the frame does (the debounced saver installed
-// anew on every change) and exposes a few steps for the test to drive.
+// A page for the persistence tests: the real core (core.wasm as the page
+// serves it), the real store handle and writer, and the real storage of
+// wherever it runs: IndexedDB in a browser, the shell's encrypted store
+// through the bridge in the desktop app. It saves the way the frame does (the
+// debounced saver installed anew on every change) and exposes a few steps for
+// the test to drive.
 import { instantiateCore, useCore } from '../../web/src/core/index.ts';
-import { indexedDbBackend, PageStore, Persistence, workspaceScope } from '../../web/src/state/index.ts';
+import { defaultBackend, PageStore, Persistence, workspaceScope } from '../../web/src/state/index.ts';
 
 interface Steps {
   statuses: string[];
   loaded: boolean;
+  backend: string;
   change(patch: Record<string, unknown>): void;
   addItem(item: unknown): void;
   itemIds(): string[];
@@ -22,13 +25,14 @@ declare global {
 }
 
 async function start(): Promise<void> {
-  const module = await instantiateCore(fetch('/core.wasm'));
+  const module = await instantiateCore(fetch(new URL('/core.wasm', location.href)));
   useCore(module);
   const store = new PageStore(module);
-  const persistence = new Persistence(store, indexedDbBackend());
+  const persistence = new Persistence(store, defaultBackend());
   const statuses: string[] = [];
   window.addEventListener('veltrin-storage-status', (e) => statuses.push(String((e as CustomEvent).detail)));
-  persistence.configureWorkspace(workspaceScope(location.origin, null, false));
+  // The local workspace of the loopback service address, as before sign-in in a local build.
+  persistence.configureWorkspace(workspaceScope('http://localhost:8080', null, false));
   const text = await persistence.load();
   if (text === null) store.markHydrated();
   else store.hydrate(text);
@@ -36,6 +40,7 @@ async function start(): Promise<void> {
   window.persistence = {
     statuses,
     loaded: text !== null,
+    backend: defaultBackend().kind,
     change: (patch) => store.set(patch),
     addItem: (item) => store.addItem(item, []),
     itemIds: () => store.visible<{ items: { id: string }[] }>(['items']).items.map((i) => i.id),
