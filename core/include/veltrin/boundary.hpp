@@ -26,8 +26,11 @@ std::span<const Method> idMethods();
 std::span<const Method> timeProbeMethods();
 std::span<const Method> timeMethods();
 std::span<const Method> domainMethods();
-std::span<const Method> storeMethods();
+std::span<const Method> routingMethods();
+std::span<const Method> linksMethods();
 std::span<const Method> queueMethods();
+std::span<const Method> storeMethods();
+std::span<const Method> frameMethods();
 
 // Runs `method` with `argJson` and answers with the JSON text of the result.
 std::string call(Core& core, std::string_view method, std::string_view argJson);
