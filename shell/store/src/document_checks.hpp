@@ -8,18 +8,19 @@
 #include <string>
 #include <string_view>
 
-#include "veltrin/json.hpp"
-
 namespace veltrin::shell::store {
 
 inline constexpr std::size_t kMaxDocumentBytes = 134'217'728;  // 128 MiB
 
-// The parsed document when it passes, else the sentence of the first check
-// that failed.
-std::expected<json::Value, std::string> checkDocument(std::string_view text);
+// What the store needs to know about a document that passed the checks.
+struct DocumentShape {
+  // The member `privacyCleanupPending` is the JSON value true: the write
+  // takes the privacy path.
+  bool privacyCleanupPending = false;
+};
 
-// Whether the document asks for the privacy write path: its member
-// `privacyCleanupPending` is the JSON value true.
-bool requestsPrivacyCleanup(const json::Value& document);
+// The document's shape when it passes, else the sentence of the first check
+// that failed.
+std::expected<DocumentShape, std::string> checkDocument(std::string_view text);
 
 }  // namespace veltrin::shell::store

@@ -132,8 +132,7 @@ std::expected<void, std::string> writeStore(const StoreEnvironment& env, std::st
                                             std::string_view document) {
   auto checked = checkDocument(document);
   if (!checked) return std::unexpected(checked.error());
-  const bool privacyRequested = requestsPrivacyCleanup(*checked);
-  checked = json::Value();  // the parsed tree is no longer needed; free it before the big buffers
+  const bool privacyRequested = checked->privacyCleanupPending;
 
   auto folder = namespaceFolder(env, ns);
   if (!folder) return std::unexpected(folder.error());

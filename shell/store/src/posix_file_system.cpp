@@ -27,24 +27,33 @@ std::expected<std::optional<std::uint64_t>, int> PosixFileSystem::lookUp(const s
 std::expected<std::string, int> PosixFileSystem::readAll(const std::string& path, std::uint64_t expectedSize) {
   const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
   if (fd < 0) return lastError();
+  // One byte of room beyond the expected size shows whether the file grew;
+  // the buffer is not zero-filled first, since the read overwrites it.
   std::string bytes;
-  bytes.resize(static_cast<std::size_t>(expectedSize));
   std::size_t filled = 0;
-  for (;;) {
-    // One byte of room beyond the expected size shows whether the file grew.
-    if (filled == bytes.size()) bytes.resize(bytes.size() + 1 + bytes.size() / 2);
-    const ssize_t n = ::read(fd, bytes.data() + filled, bytes.size() - filled);
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      const int error = errno;
-      ::close(fd);
-      return std::unexpected(error);
+  int error = 0;
+  auto readInto = [&](char* data, std::size_t capacity) {
+    while (filled < capacity) {
+      const ssize_t n = ::read(fd, data + filled, capacity - filled);
+      if (n < 0) {
+        if (errno == EINTR) continue;
+        error = errno;
+        break;
+      }
+      if (n == 0) break;
+      filled += static_cast<std::size_t>(n);
     }
-    if (n == 0) break;
-    filled += static_cast<std::size_t>(n);
+    return filled;
+  };
+  bytes.resize_and_overwrite(static_cast<std::size_t>(expectedSize) + 1, readInto);
+  // A file that grew meanwhile: read on in chunks until its end.
+  while (error == 0 && filled == bytes.size()) {
+    const std::size_t before = filled;
+    bytes.resize_and_overwrite(before + (1u << 20), readInto);
+    if (filled == before) break;
   }
   ::close(fd);
-  bytes.resize(filled);
+  if (error != 0) return std::unexpected(error);
   return bytes;
 }
 

@@ -90,8 +90,10 @@ std::expected<ItemList, VaultFailure> findItems(SecretService* service, std::str
   Attributes attributes(serviceName, account);
   ErrorHolder e;
   ItemList found;
-  found.items = secret_service_search_sync(service, &kSchema, attributes.table, SECRET_SEARCH_ALL, nullptr,
-                                           &e.error);
+  // Secrets of unlocked items come with the answer, saving a round trip.
+  found.items = secret_service_search_sync(service, &kSchema, attributes.table,
+                                           static_cast<SecretSearchFlags>(SECRET_SEARCH_ALL | SECRET_SEARCH_LOAD_SECRETS),
+                                           nullptr, &e.error);
   if (e.error != nullptr) return std::unexpected(VaultFailure::refused);
   if (found.items == nullptr && defaultCollectionLocked(service)) return std::unexpected(VaultFailure::refused);
   return found;
@@ -108,9 +110,12 @@ std::expected<std::optional<SecretBytes>, VaultFailure> SecretServiceVault::read
   if (found->items == nullptr) return std::optional<SecretBytes>{};
   auto* item = static_cast<SecretItem*>(found->items->data);
   if (secret_item_get_locked(item)) return std::unexpected(VaultFailure::refused);
-  ErrorHolder e;
-  if (!secret_item_load_secret_sync(item, nullptr, &e.error)) return std::unexpected(VaultFailure::refused);
   SecretValue* value = secret_item_get_secret(item);
+  if (value == nullptr) {
+    ErrorHolder e;
+    if (!secret_item_load_secret_sync(item, nullptr, &e.error)) return std::unexpected(VaultFailure::refused);
+    value = secret_item_get_secret(item);
+  }
   if (value == nullptr) return std::unexpected(VaultFailure::refused);
   gsize length = 0;
   const gchar* bytes = secret_value_get(value, &length);

@@ -1,6 +1,8 @@
 #include "storage_namespace.hpp"
 
 #include <array>
+#include <cstdint>
+#include <cstring>
 
 #include <openssl/sha.h>
 
@@ -34,6 +36,15 @@ bool isValidUtf8(std::string_view text) {
   const std::size_t n = text.size();
   std::size_t i = 0;
   while (i < n) {
+    // Documents are mostly ASCII: skip it eight bytes at a time.
+    if (i + 8 <= n) {
+      std::uint64_t block;
+      std::memcpy(&block, p + i, 8);
+      if ((block & 0x8080808080808080ULL) == 0) {
+        i += 8;
+        continue;
+      }
+    }
     const unsigned char c = p[i];
     if (c < 0x80) {
       ++i;
