@@ -18,7 +18,9 @@ export const groups: Groups = {
   subjects: {},
   subjectMap: {},
   agents: {},
-  items: {},
+  items: {
+    linkOpenFailed: 'Der Browser ließ sich nicht öffnen. Kopiere den Link, um ihn zu öffnen.',
+  },
   misc: {},
   misc2: {},
   core: {},

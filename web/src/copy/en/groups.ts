@@ -18,7 +18,10 @@ export const groups = {
   subjects: {},
   subjectMap: {},
   agents: {},
-  items: {},
+  items: {
+    // Shown next to a website link the desktop shell could not open.
+    linkOpenFailed: 'Could not open the browser. Copy the link to open it.',
+  },
   misc: {},
   misc2: {},
   core: {},

@@ -18,7 +18,9 @@ export const groups: Groups = {
   subjects: {},
   subjectMap: {},
   agents: {},
-  items: {},
+  items: {
+    linkOpenFailed: 'No se pudo abrir el navegador. Copia el enlace para abrirlo.',
+  },
   misc: {},
   misc2: {},
   core: {},

@@ -18,7 +18,9 @@ export const groups: Groups = {
   subjects: {},
   subjectMap: {},
   agents: {},
-  items: {},
+  items: {
+    linkOpenFailed: 'Impossible d’ouvrir le navigateur. Copiez le lien pour l’ouvrir.',
+  },
   misc: {},
   misc2: {},
   core: {},

@@ -18,7 +18,9 @@ export const groups: Groups = {
   subjects: {},
   subjectMap: {},
   agents: {},
-  items: {},
+  items: {
+    linkOpenFailed: 'Non è stato possibile aprire il browser. Copia il link per aprirlo.',
+  },
   misc: {},
   misc2: {},
   core: {},

@@ -18,7 +18,9 @@ export const groups: Groups = {
   subjects: {},
   subjectMap: {},
   agents: {},
-  items: {},
+  items: {
+    linkOpenFailed: 'De browser kon niet worden geopend. Kopieer de link om hem te openen.',
+  },
   misc: {},
   misc2: {},
   core: {},

@@ -18,7 +18,9 @@ export const groups: Groups = {
   subjects: {},
   subjectMap: {},
   agents: {},
-  items: {},
+  items: {
+    linkOpenFailed: 'Nie udało się otworzyć przeglądarki. Skopiuj link, aby go otworzyć.',
+  },
   misc: {},
   misc2: {},
   core: {},

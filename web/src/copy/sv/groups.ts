@@ -18,7 +18,9 @@ export const groups: Groups = {
   subjects: {},
   subjectMap: {},
   agents: {},
-  items: {},
+  items: {
+    linkOpenFailed: 'Det gick inte att öppna webbläsaren. Kopiera länken för att öppna den.',
+  },
   misc: {},
   misc2: {},
   core: {},
