@@ -57,6 +57,7 @@ TEST_F(CrashTest, ReadsAfterKillsAtRandomMomentsAlwaysReturnTheLastAnsweredWrite
   std::int64_t next = 1;
   std::int64_t lastAnswered = 0;
   int answeredWrites = 0;
+  int killsInsideAReplace = 0;  // rounds that left a temporary file behind
 
   for (int round = 0; round < 40; ++round) {
     SCOPED_TRACE("round " + std::to_string(round));
@@ -79,6 +80,13 @@ TEST_F(CrashTest, ReadsAfterKillsAtRandomMomentsAlwaysReturnTheLastAnsweredWrite
     }
     if (answeredThisRound > 0) lastAnswered = answeredThisRound;
 
+    for (const std::string& name : folderEntries(folderOf(ns))) {
+      if (name.starts_with(".tmp")) {
+        ++killsInsideAReplace;
+        break;
+      }
+    }
+
     auto read = runStorageCommand("secure_store_read", json::Object{{"namespace", ns}});
     ASSERT_TRUE(read.has_value()) << read.error();
     const json::Value* value = read->get("value");
@@ -95,8 +103,10 @@ TEST_F(CrashTest, ReadsAfterKillsAtRandomMomentsAlwaysReturnTheLastAnsweredWrite
     ASSERT_LE(n, floor + 1);
     next = n + 1;
   }
-  // The kills must have let some writes finish, or nothing was tested.
+  // The kills must have let some writes finish and caught some in the middle
+  // of replacing a file, or nothing was tested.
   EXPECT_GT(answeredWrites, 10);
+  EXPECT_GT(killsInsideAReplace, 0);
 }
 
 }  // namespace
