@@ -44,3 +44,4 @@ export function timeProbe(zone: string, at: string, module?: CoreModule): TimePr
 }
 
 export * from './time.ts';
+export * from './domain.ts';
