@@ -45,3 +45,5 @@ export function timeProbe(zone: string, at: string, module?: CoreModule): TimePr
 
 export * from './time.ts';
 export * from './domain.ts';
+export * from './routing.ts';
+export * from './links.ts';
