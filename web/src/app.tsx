@@ -1,43 +1,30 @@
-import { useState } from 'preact/hooks';
-import { timeProbe } from './core/index.ts';
-import { PlaceholderBox } from './box/placeholder-box.tsx';
-import { copy, getLanguage, isLanguage, LANGUAGES, locale, setLanguage } from './copy/index.ts';
+// The application: the workspace chosen for this page load and the frame
+// around it. Every change of account reloads the page, so the scope is
+// chosen once.
+import { useLanguage } from './copy/index.ts';
+import { Frame } from './screens/frame/index.tsx';
+import { CONNECTED_ONLY, serviceBase } from './screens/frame/config.ts';
+import { defaultBackend, PageStore, Persistence, workspaceScope, type WorkspaceScope } from './state/index.ts';
 
-export function App() {
-  const zone = Intl.DateTimeFormat().resolvedOptions().timeZone;
-  const probe = timeProbe(zone, new Date().toISOString());
-  return (
-    <main class="start" data-ready="true">
-      <h1>{copy.shell.productName}</h1>
-      <p data-testid="local-date">{probe.localDate}</p>
-      <p data-testid="today">{new Intl.DateTimeFormat(locale(), { dateStyle: 'full' }).format(new Date())}</p>
-      <LanguageChoice />
-      <PlaceholderBox />
-    </main>
-  );
+export interface OpenWorkspace {
+  store: PageStore;
+  persistence: Persistence;
+  scope: WorkspaceScope;
 }
 
-/** The device's language, each named in itself; the words change once the language has arrived. */
-function LanguageChoice() {
-  const [failed, setFailed] = useState(false);
-  const choose = (value: string) => {
-    if (!isLanguage(value)) return;
-    setFailed(false);
-    setLanguage(value).catch(() => setFailed(true));
-  };
-  return (
-    <p class="language-choice">
-      <label>
-        {copy.lang.label}{' '}
-        <select value={getLanguage()} onChange={(event) => choose(event.currentTarget.value)}>
-          {LANGUAGES.map((language) => (
-            <option key={language.code} value={language.code} lang={language.code}>
-              {language.name}
-            </option>
-          ))}
-        </select>
-      </label>
-      {failed && <span role="alert">{copy.lang.loadFailed}</span>}
-    </p>
-  );
+/** The store, its saved copy and the workspace scope of this page load (no session yet in this build). */
+export function openWorkspace(): OpenWorkspace {
+  const store = new PageStore();
+  const persistence = new Persistence(store, defaultBackend());
+  const base = serviceBase();
+  const scope = workspaceScope(base, null, CONNECTED_ONLY);
+  persistence.configureWorkspace(scope);
+  store.configure({ connected: false, learningNamespace: base });
+  return { store, persistence, scope: persistence.workspace() };
+}
+
+/** Keyed by the language: a change rebuilds every view in the new words, the store lives on. */
+export function App({ workspace }: { workspace: OpenWorkspace }) {
+  const language = useLanguage();
+  return <Frame key={language} store={workspace.store} persistence={workspace.persistence} scope={workspace.scope} />;
 }

@@ -1,15 +1,15 @@
-// Boot: load the core and the device language's words, render the first
-// screen, and signal `ready` once it has painted.
+// Boot without a session, in this order: take bearer material out of the
+// address before any request or rendering (the imports below only define
+// things); load the core and the device language; choose the workspace
+// scope; then render the frame, keyed by the language so that a change of
+// language rebuilds every view.
 import { render } from 'preact';
+import { App, openWorkspace } from './app.tsx';
+import { readyLanguage } from './copy/index.ts';
 import { instantiateCore, useCore } from './core/index.ts';
-import { signalReady } from './platform/index.ts';
-import { App } from './app.tsx';
-import { readyLanguage, useLanguage } from './copy/index.ts';
+import { stripBearerMaterial } from './screens/frame/address.ts';
 
-/** Keyed by the language, so a change rebuilds every view in the new words. */
-function Root() {
-  return <App key={useLanguage()} />;
-}
+stripBearerMaterial();
 
 async function boot(): Promise<void> {
   const root = document.getElementById('app')!;
@@ -18,10 +18,7 @@ async function boot(): Promise<void> {
     readyLanguage(),
   ]);
   useCore(module);
-  render(<Root />, root);
-  // Two frames: the first schedules the paint of the rendered tree, the
-  // second runs after it reached the screen.
-  requestAnimationFrame(() => requestAnimationFrame(() => signalReady()));
+  render(<App workspace={openWorkspace()} />, root);
 }
 
 void boot();

@@ -83,4 +83,13 @@ export const shell: Groups['shell'] = {
 
   activeNow: 'Gerade aktiv',
   away: 'Abwesend',
+
+  // The main area while a destination's own screen shows its empty state.
+  queueLead: 'Was deine Aufmerksamkeit braucht.',
+  queueEmpty: 'Gerade braucht dich nichts.',
+  nextDelivery: (time: string) => `Nächste Zustellung um ${time}.`,
+  waitingHeading: 'Wartend',
+  waitingLead: 'Verfolge die Arbeit, die du geschickt hast.',
+  waitingEmpty: 'Nichts von dem, was du geschickt hast, ist offen.',
+  archiveLead: 'Erledigte Arbeit, die du lesen kannst · letzte 30 Tage.',
 };

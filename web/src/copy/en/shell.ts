@@ -82,4 +82,13 @@ export const shell = {
 
   activeNow: 'Active now',
   away: 'Away',
+
+  // The main area while a destination's own screen shows its empty state.
+  queueLead: 'Things that need your attention.',
+  queueEmpty: 'Nothing needs you.',
+  nextDelivery: (time: string) => `Next delivery at ${time}.`,
+  waitingHeading: 'Waiting',
+  waitingLead: 'Follow the work you sent.',
+  waitingEmpty: 'Nothing you sent is open.',
+  archiveLead: 'Completed work you can read · last 30 days.',
 };

@@ -86,4 +86,13 @@ export const shell: Groups['shell'] = {
 
   activeNow: 'Activo ahora',
   away: 'Ausente',
+
+  // The main area while a destination's own screen shows its empty state.
+  queueLead: 'Lo que necesita tu atención.',
+  queueEmpty: 'Nada te espera.',
+  nextDelivery: (time: string) => `Próxima entrega a las ${time}.`,
+  waitingHeading: 'En espera',
+  waitingLead: 'Sigue el trabajo que enviaste.',
+  waitingEmpty: 'Nada de lo que enviaste está abierto.',
+  archiveLead: 'Trabajo terminado que puedes leer · últimos 30 días.',
 };

@@ -86,4 +86,13 @@ export const shell: Groups['shell'] = {
 
   activeNow: 'Actif maintenant',
   away: 'Absent',
+
+  // The main area while a destination's own screen shows its empty state.
+  queueLead: 'Ce qui demande votre attention.',
+  queueEmpty: 'Rien ne vous attend.',
+  nextDelivery: (time: string) => `Prochaine distribution à ${time}.`,
+  waitingHeading: 'En attente',
+  waitingLead: 'Suivez le travail que vous avez envoyé.',
+  waitingEmpty: 'Rien de ce que vous avez envoyé n’est ouvert.',
+  archiveLead: 'Travail terminé que vous pouvez lire · 30 derniers jours.',
 };

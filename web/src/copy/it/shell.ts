@@ -84,4 +84,13 @@ export const shell: Groups['shell'] = {
 
   activeNow: 'Attivo ora',
   away: 'Assente',
+
+  // The main area while a destination's own screen shows its empty state.
+  queueLead: 'Quello che richiede la tua attenzione.',
+  queueEmpty: 'Niente ti aspetta.',
+  nextDelivery: (time: string) => `Prossima consegna alle ${time}.`,
+  waitingHeading: 'In attesa',
+  waitingLead: 'Segui il lavoro che hai inviato.',
+  waitingEmpty: 'Niente di ciò che hai inviato è aperto.',
+  archiveLead: 'Lavoro completato che puoi leggere · ultimi 30 giorni.',
 };

@@ -82,4 +82,13 @@ export const shell: Groups['shell'] = {
 
   activeNow: 'Nu actief',
   away: 'Afwezig',
+
+  // The main area while a destination's own screen shows its empty state.
+  queueLead: 'Wat je aandacht nodig heeft.',
+  queueEmpty: 'Niets wacht op je.',
+  nextDelivery: (time: string) => `Volgende bezorging om ${time}.`,
+  waitingHeading: 'Wachtend',
+  waitingLead: 'Volg het werk dat je hebt verstuurd.',
+  waitingEmpty: 'Niets van wat je hebt verstuurd staat open.',
+  archiveLead: 'Afgerond werk dat je kunt lezen · laatste 30 dagen.',
 };

@@ -87,4 +87,13 @@ export const shell: Groups['shell'] = {
   // Nouns, not adjectives: an adjective would show the person's gender.
   activeNow: 'Aktywność: teraz',
   away: 'Aktywność: wcześniej',
+
+  // The main area while a destination's own screen shows its empty state.
+  queueLead: 'To, co wymaga Twojej uwagi.',
+  queueEmpty: 'Nic na Ciebie nie czeka.',
+  nextDelivery: (time: string) => `Następne doręczenie o ${time}.`,
+  waitingHeading: 'Oczekujące',
+  waitingLead: 'Śledź pracę, którą wysyłasz.',
+  waitingEmpty: 'Nic wysłanego przez Ciebie nie jest otwarte.',
+  archiveLead: 'Zakończona praca, którą możesz czytać · ostatnie 30 dni.',
 };

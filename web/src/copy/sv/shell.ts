@@ -84,4 +84,13 @@ export const shell: Groups['shell'] = {
 
   activeNow: 'Aktiv nu',
   away: 'Borta',
+
+  // The main area while a destination's own screen shows its empty state.
+  queueLead: 'Det som behöver din uppmärksamhet.',
+  queueEmpty: 'Inget väntar på dig.',
+  nextDelivery: (time: string) => `Nästa leverans kl. ${time}.`,
+  waitingHeading: 'Väntar',
+  waitingLead: 'Följ arbetet du har skickat.',
+  waitingEmpty: 'Inget av det du har skickat är öppet.',
+  archiveLead: 'Avslutat arbete du kan läsa · senaste 30 dagarna.',
 };

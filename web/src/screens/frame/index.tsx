@@ -1,0 +1,174 @@
+// The frame: the one top-level view once the boot has chosen the workspace.
+// It loads the saved workspace, asks once whether the server is reachable,
+// chooses the whole-window screen on every render (a rule of the core), tells
+// the shell `ready` at the first meaningful paint, runs the 30-second clock,
+// and shows the storage layer's notices and the cover while an update installs.
+import { useEffect, useRef, useState } from 'preact/hooks';
+import type { ComponentType } from 'preact';
+import { copy } from '../../copy/index.ts';
+import { chooseScreen } from '../../core/frame.ts';
+import { onOpenBox, signalReady } from '../../platform/index.ts';
+import {
+  STORAGE_ERROR_EVENT,
+  STORAGE_RECOVERED_EVENT,
+  type PageStore,
+  type Persistence,
+  type WorkspaceScope,
+} from '../../state/index.ts';
+import { reachable } from './config.ts';
+import { installFocusStack } from './focus-stack.ts';
+import { Feedback } from './feedback.ts';
+import { useClock, useRevision } from './hooks.ts';
+import { loadSetupInterview, type SetupInterviewProps } from './seams.ts';
+import { FIRST_SCREEN_GRACE_MS } from './timing.ts';
+import { useUpdateInstalling } from './update.ts';
+import { BoxOverlay } from './overlays.tsx';
+import { Workspace, type Me } from './workspace.tsx';
+
+export { setUpdateInstalling } from './update.ts';
+export { useFrameOperations, Refused, type FrameOperations } from './operations.ts';
+
+export interface FrameProps {
+  store: PageStore;
+  persistence: Persistence;
+  scope: WorkspaceScope;
+}
+
+type Load = { state: 'loading' } | { state: 'loaded' } | { state: 'failed'; message: string };
+
+export function Frame({ store, persistence, scope }: FrameProps) {
+  const revision = useRevision(store);
+  const [load, setLoad] = useState<Load>({ state: 'loading' });
+  const [server, setServer] = useState({ answered: false, reachable: false });
+  const [feedback] = useState(() => new Feedback());
+  const startedAt = useRef(Date.now());
+  const [, setGraceOver] = useState(false);
+  const updating = useUpdateInstalling();
+  // The Box opens from the shell whatever shows; in the workspace it is the workspace's overlay.
+  const [boxRequests, setBoxRequests] = useState(0);
+  const [boxOpen, setBoxOpen] = useState(false);
+  const [boxText, setBoxText] = useState('');
+  const updatingNow = useRef(updating);
+  updatingNow.current = updating;
+  const now = useClock((at) => {
+    // Snoozes come back on time even with no server to wake them.
+    if (!scope.local || load.state !== 'loaded') return;
+    if (store.wakeExpiredLocal(new Date(at).toISOString(), true) > 0) {
+      persistence.save().catch(() => feedback.showNotice(copy.err.wokenNotSaved));
+    }
+  });
+
+  useEffect(() => installFocusStack(), []);
+
+  useEffect(() => {
+    let live = true;
+    persistence.openInto().then(
+      () => live && setLoad({ state: 'loaded' }),
+      (error: unknown) => live && setLoad({ state: 'failed', message: error instanceof Error ? error.message : '' }),
+    );
+    let stopBox: (() => void) | null = null;
+    void onOpenBox(() => {
+      if (updatingNow.current) return;
+      setBoxRequests((n) => n + 1);
+      setBoxOpen(true);
+    }).then((unlisten) => (live ? (stopBox = unlisten) : unlisten()));
+    void reachable(scope.base).then((yes) => live && setServer({ answered: true, reachable: yes }));
+    const grace = setTimeout(() => live && setGraceOver(true), FIRST_SCREEN_GRACE_MS);
+    const recovered = () => feedback.showNotice(copy.shell.storageRecovered);
+    const failed = () => feedback.showNotice(copy.shell.storageError);
+    window.addEventListener(STORAGE_RECOVERED_EVENT, recovered);
+    window.addEventListener(STORAGE_ERROR_EVENT, failed);
+    return () => {
+      live = false;
+      stopBox?.();
+      clearTimeout(grace);
+      window.removeEventListener(STORAGE_RECOVERED_EVENT, recovered);
+      window.removeEventListener(STORAGE_ERROR_EVENT, failed);
+    };
+  }, []);
+
+  // Once loaded, every change of the workspace is saved after a quiet moment.
+  useEffect(() => {
+    if (load.state !== 'loaded') return;
+    return persistence.autosave();
+  }, [load.state, revision]);
+
+  const choice = chooseScreen({
+    loadFailed: load.state === 'failed',
+    serverAnswered: server.answered,
+    serverReachable: server.reachable,
+    local: scope.local,
+    sessionPersonId: scope.session?.personId ?? null,
+    now: Date.now(),
+    startedAt: startedAt.current,
+  });
+
+  useEffect(() => {
+    if (!choice.markIntroSeen) return;
+    store.set({ seenFirstRun: true });
+    persistence.save().catch(() => {});
+  }, [choice.markIntroSeen]);
+
+  // The first meaningful paint: loaded, the server check answered, no error.
+  const ready = load.state === 'loaded' && server.answered;
+  const signalled = useRef(false);
+  useEffect(() => {
+    if (!ready || signalled.current) return;
+    signalled.current = true;
+    requestAnimationFrame(() => signalReady());
+  }, [ready]);
+
+  const me = ready ? store.person<Me>(store.visible<{ meId: string }>(['meId']).meId) : null;
+
+  return (
+    <div class="frame" data-screen={choice.screen} data-ready={ready ? 'true' : undefined}>
+      {choice.screen === 'load_error' && load.state === 'failed' && (
+        <div class="center">
+          <div class="card" role="alert">
+            <p>{load.message || copy.err.loadFailed}</p>
+            <button type="button" class="primary" onClick={() => window.location.reload()}>
+              {copy.shell.tryAgain}
+            </button>
+          </div>
+        </div>
+      )}
+      {choice.screen === 'setup' && <SetupSeam onFinished={() => persistence.save().catch(() => {})} />}
+      {choice.screen === 'workspace' && me && (
+        <Workspace
+          store={store}
+          persistence={persistence}
+          feedback={feedback}
+          revision={revision}
+          now={now}
+          me={me}
+          hasSession={scope.session !== null}
+          updating={updating}
+          boxRequests={boxRequests}
+          boxText={boxText}
+          onBoxText={setBoxText}
+        />
+      )}
+      {choice.screen !== 'workspace' && boxOpen && !updating && (
+        <BoxOverlay text={boxText} onText={setBoxText} onClose={() => setBoxOpen(false)} />
+      )}
+      {updating && (
+        <div class="update-cover" role="alertdialog" aria-label={copy.update.installing} tabIndex={-1}>
+          <p>{copy.update.installing}</p>
+        </div>
+      )}
+    </div>
+  );
+}
+
+/** The setup interview, when its screen is part of the page. */
+function SetupSeam(props: SetupInterviewProps) {
+  const [Interview, setInterview] = useState<ComponentType<SetupInterviewProps> | null>(null);
+  useEffect(() => {
+    let live = true;
+    void loadSetupInterview().then((found) => live && found && setInterview(() => found));
+    return () => {
+      live = false;
+    };
+  }, []);
+  return Interview ? <Interview {...props} /> : null;
+}

@@ -1,0 +1,92 @@
+// The frame's navigation state for the life of the window, and the changes
+// the rail, the top bar, search and the keys ask for.
+import type { Nav } from '../../core/frame.ts';
+
+export type Overlay = 'none' | 'box' | 'settings' | 'shortcuts' | 'onboarding-preview' | 'ask';
+
+export interface NavState {
+  overlay: Overlay;
+  designNav: Nav;
+  workspaceView: 'queue' | 'subjects';
+  openItemId: string | null;
+  /** Where the open item was opened from, for its back button. */
+  openedFrom: 'destination' | 'search';
+  designQuery: string | null;
+  searchPerson: string | null;
+  subjectsEditing: boolean;
+}
+
+export const initialNav: NavState = {
+  overlay: 'none',
+  designNav: 'queue',
+  workspaceView: 'queue',
+  openItemId: null,
+  openedFrom: 'destination',
+  designQuery: null,
+  searchPerson: null,
+  subjectsEditing: false,
+};
+
+export type NavAction =
+  | { kind: 'go'; nav: Nav; overlay?: Overlay }
+  | { kind: 'home' }
+  | { kind: 'overlay'; overlay: Overlay }
+  | { kind: 'escape' }
+  | { kind: 'search'; query: string; person?: string | null }
+  | { kind: 'openItem'; id: string; from: 'destination' | 'search' }
+  | { kind: 'closeItem' }
+  | { kind: 'ownership' }
+  | { kind: 'restore'; nav: Nav; subjectsPane: boolean; item: string | null };
+
+export function navigate(state: NavState, action: NavAction): NavState {
+  switch (action.kind) {
+    case 'go':
+      return {
+        ...state,
+        overlay: action.overlay ?? 'none',
+        designNav: action.nav,
+        workspaceView: action.nav === 'queue' || action.nav === 'sent' ? 'queue' : 'subjects',
+        openItemId: null,
+        designQuery: null,
+        searchPerson: null,
+        subjectsEditing: false,
+      };
+    case 'home':
+      return { ...navigate(state, { kind: 'go', nav: 'queue' }) };
+    case 'overlay':
+      return { ...state, overlay: action.overlay };
+    case 'escape':
+      if (state.overlay !== 'none') return { ...state, overlay: 'none' };
+      if (state.openItemId !== null) return { ...state, openItemId: null };
+      return state;
+    case 'search':
+      return {
+        ...state,
+        overlay: 'none',
+        designQuery: action.query,
+        searchPerson: action.person ?? null,
+        openItemId: null,
+      };
+    case 'openItem':
+      return { ...state, overlay: 'none', openItemId: action.id, openedFrom: action.from };
+    case 'closeItem':
+      return { ...state, openItemId: null };
+    case 'ownership':
+      return {
+        ...state,
+        overlay: 'none',
+        designNav: 'subjects',
+        workspaceView: 'subjects',
+        subjectsEditing: true,
+        designQuery: null,
+        openItemId: null,
+      };
+    case 'restore':
+      return {
+        ...state,
+        designNav: action.nav,
+        workspaceView: action.subjectsPane ? 'subjects' : 'queue',
+        openItemId: action.item,
+      };
+  }
+}

@@ -1,0 +1,375 @@
+// The workspace: the top bar, the left rail of destinations, the main area,
+// the one overlay, the notice line and the save confirmation. It holds the
+// navigation state and answers the app-wide keys.
+import { useCallback, useEffect, useMemo, useReducer, useRef } from 'preact/hooks';
+import { copy, clockFields, locale } from '../../copy/index.ts';
+import { destination, focusTarget, placeText, railBadge, restorePlace, shortcutAction, type Nav } from '../../core/frame.ts';
+import { nextDelivery } from '../../core/time.ts';
+import type { PageStore, Persistence } from '../../state/index.ts';
+import { Avatar } from './avatar.tsx';
+import type { Feedback } from './feedback.ts';
+import { useFeedback } from './hooks.ts';
+import { isMac } from './keys.ts';
+import { initialNav, navigate, type NavState } from './navigation.ts';
+import { NoticeLine, SaveToast } from './notices.tsx';
+import { createOperations, OperationsContext } from './operations.ts';
+import { BoxOverlay, HelpSheet, SettingsOverlay } from './overlays.tsx';
+import { SearchField, SearchResultsPage, type SearchActions } from './search.tsx';
+
+const PLACE_KEY = 'veltrin.place.v1';
+const SUPPORT_ADDRESS = 'support@veltrin.app';
+
+export interface Me {
+  id: string;
+  name: string;
+  companyId: string;
+  isAdmin?: boolean;
+  membershipKind?: string;
+}
+
+interface WorkspaceProps {
+  store: PageStore;
+  persistence: Persistence;
+  feedback: Feedback;
+  revision: number;
+  now: number;
+  me: Me;
+  hasSession: boolean;
+  updating: boolean;
+  /** Counts the shell's requests to open the Box. */
+  boxRequests: number;
+  boxText: string;
+  onBoxText(text: string): void;
+}
+
+function sessionStore(): Storage | null {
+  try {
+    return typeof sessionStorage === 'undefined' ? null : sessionStorage;
+  } catch {
+    return null;
+  }
+}
+
+interface RailRow {
+  nav: Nav;
+  label: string;
+  show: boolean;
+  divider?: boolean;
+}
+
+export function Workspace(props: WorkspaceProps) {
+  const { store, persistence, feedback, revision, now, me, hasSession, updating, boxRequests, boxText, onBoxText } = props;
+  useFeedback(feedback);
+  const [nav, dispatch] = useReducer(navigate, initialNav);
+  const main = useRef<HTMLElement>(null);
+  const searchInput = useRef<HTMLInputElement>(null);
+  const account = `${me.companyId}:${me.id}`;
+  const collaborator = me.membershipKind === 'collaborator';
+  const member = !collaborator;
+
+  const saveQuietly = () => void persistence.save().catch(() => {});
+  const setWorkView = (view: 'queue' | 'posts') => {
+    const current = store.visible<{ workView?: Record<string, string> }>(['workView']).workView ?? {};
+    if (current[account] === view) return;
+    store.set({ workView: { ...current, [account]: view } });
+    saveQuietly();
+  };
+
+  // The saved place of this window: restored once for the same person.
+  useEffect(() => {
+    const text = sessionStore()?.getItem(PLACE_KEY);
+    const place = text ? restorePlace(text, me.id) : null;
+    if (!place) return;
+    const items = store.visible<{ items: { id: string }[] }>(['items']).items;
+    const item = place.item && items.some((i) => i.id === place.item) ? place.item : null;
+    dispatch({ kind: 'restore', nav: place.nav, subjectsPane: place.subjectsPane, item });
+  }, []);
+  useEffect(() => {
+    sessionStore()?.setItem(PLACE_KEY, placeText({ person: me.id, nav: nav.designNav, talk: null, item: nav.openItemId }));
+  }, [nav.designNav, nav.openItemId, me.id]);
+
+  const go = (target: Nav | 'review' | 'ai') => {
+    const to = destination(target);
+    if (to.nav !== nav.designNav && main.current) main.current.scrollTop = 0;
+    dispatch({ kind: 'go', nav: to.nav, overlay: to.overlay ?? 'none' });
+    if (to.nav === 'queue') setWorkView('queue');
+  };
+  const goHome = () => {
+    dispatch({ kind: 'home' });
+    setWorkView('queue');
+  };
+  const openOverlay = (overlay: NavState['overlay']) => dispatch({ kind: 'overlay', overlay });
+  const closeOverlay = () => dispatch({ kind: 'overlay', overlay: 'none' });
+
+  const operations = useMemo(
+    () =>
+      createOperations({
+        store,
+        persistence,
+        feedback,
+        account: () => account,
+        openOwnership: () => dispatch({ kind: 'ownership' }),
+        showMyPosts: () => {
+          dispatch({ kind: 'go', nav: 'sent' });
+          setWorkView('posts');
+        },
+      }),
+    [store, persistence, feedback, account],
+  );
+
+  // The shell's chord (and the tray) reach the frame, which counts the requests.
+  useEffect(() => {
+    if (boxRequests > 0 && !updating) dispatch({ kind: 'overlay', overlay: 'box' });
+  }, [boxRequests]);
+
+  const onKey = useCallback(
+    (event: KeyboardEvent) => {
+      if (event.defaultPrevented) return;
+      const action = shortcutAction({
+        key: event.key,
+        code: event.code,
+        meta: event.metaKey,
+        ctrl: event.ctrlKey,
+        shift: event.shiftKey,
+        alt: event.altKey,
+        mac: isMac(),
+        focus: focusTarget(document.activeElement),
+        updating,
+        severalCompanies: false,
+      });
+      if (!action) return;
+      if (action === 'escape') {
+        if (nav.overlay === 'none' && nav.openItemId === null) return;
+        dispatch({ kind: 'escape' });
+      } else if (action === 'box') openOverlay('box');
+      else if (action === 'settings') openOverlay('settings');
+      else if (action === 'help') openOverlay('shortcuts');
+      else if (action === 'ownership') dispatch({ kind: 'ownership' });
+      else if (action === 'membersOnly') feedback.showNotice(copy.shell.subjectsMembersOnly);
+      else if (action === 'search') {
+        searchInput.current?.focus();
+        searchInput.current?.select();
+      } else return;
+      event.preventDefault();
+    },
+    [nav.overlay, nav.openItemId, updating, feedback],
+  );
+  useEffect(() => {
+    window.addEventListener('keydown', onKey);
+    return () => window.removeEventListener('keydown', onKey);
+  }, [onKey]);
+
+  const searchActions: SearchActions = {
+    openPost: (id, query) => {
+      dispatch({ kind: 'search', query });
+      dispatch({ kind: 'openItem', id, from: 'search' });
+    },
+    openSubject: () => go('subjects'),
+    showPerson: (id, query) => dispatch({ kind: 'search', query, person: id }),
+    showAll: (query) => dispatch({ kind: 'search', query }),
+  };
+
+  const restoreHidden = (id: string) => {
+    const map = store.visible<{ hiddenItemIds?: Record<string, string[]> }>(['hiddenItemIds']).hiddenItemIds ?? {};
+    store.set({ hiddenItemIds: { ...map, [account]: (map[account] ?? []).filter((hidden) => hidden !== id) } });
+    saveQuietly();
+  };
+
+  const badge = railBadge(now);
+  const shown = destination(nav.designNav).displayed;
+  const rows: RailRow[] = [
+    { nav: 'queue', label: copy.shell.navQueue, show: true },
+    { nav: 'talks', label: copy.shell.navTalks, show: member && hasSession },
+    { nav: 'brainstorm', label: copy.shell.navBrainstorm, show: member && hasSession },
+    { nav: 'subjects', label: copy.shell.navSubjects, show: true },
+    // Progress stands in for Talks where Talks are not offered.
+    { nav: 'progress', label: copy.shell.navProgress, show: !hasSession },
+    { nav: 'people', label: copy.shell.navPeople, show: member },
+    { nav: 'archive', label: copy.shell.navArchive, show: true },
+    { nav: 'connections', label: copy.shell.navConnections, show: hasSession, divider: true },
+  ];
+  const lit = shown === 'sent' ? 'queue' : shown;
+
+  return (
+    <OperationsContext.Provider value={operations}>
+      <div class="workspace" inert={updating || undefined}>
+        <header class="top-bar">
+          <button type="button" class="mark" aria-label={copy.shell.goToQueue} onClick={goHome}>
+            <span class="mark-glyph" aria-hidden="true" />
+            <span class="mark-name">{copy.shell.productName}</span>
+          </button>
+          <SearchField actions={searchActions} inputRef={searchInput} revision={revision} />
+          <div class="top-actions">
+            <button type="button" class="primary" onClick={() => openOverlay('box')}>
+              {copy.shell.writeSomething}
+            </button>
+            <button type="button" class="icon-button" aria-label={copy.shortcuts.title} title={copy.shortcuts.title} onClick={() => openOverlay('shortcuts')}>
+              ?
+            </button>
+            <button type="button" class="ghost" onClick={() => openOverlay('settings')}>
+              {copy.shell.settings}
+            </button>
+            <button type="button" class="avatar-button" aria-label={copy.shell.settings} onClick={() => openOverlay('settings')}>
+              <Avatar id={me.id} name={me.name} />
+            </button>
+          </div>
+        </header>
+        <div class="body">
+          <nav class="rail" aria-label={copy.shell.railHeading}>
+            <h2 class="rail-heading">{copy.shell.railHeading}</h2>
+            <ul>
+              {rows.filter((row) => row.show).map((row) => (
+                <li key={row.nav} class={row.divider ? 'divided' : ''}>
+                  <button
+                    type="button"
+                    class={`rail-row ${lit === row.nav ? 'current' : ''}`}
+                    aria-current={lit === row.nav ? 'page' : undefined}
+                    data-nav={row.nav}
+                    onClick={() => go(row.nav)}
+                  >
+                    <span>{row.label}</span>
+                    {row.nav === 'queue' && badge.open > 0 && (
+                      <span class="badge" aria-label={copy.shell.queueBadge(badge.open, 0)} title={copy.shell.queueBadge(badge.open, 0)}>
+                        {badge.open}
+                      </span>
+                    )}
+                  </button>
+                </li>
+              ))}
+            </ul>
+          </nav>
+          <main class="main" ref={main} data-destination={shown}>
+            <MainArea
+              store={store}
+              nav={nav}
+              shown={shown}
+              now={now}
+              revision={revision}
+              openCount={badge.open}
+              searchActions={searchActions}
+              onRestoreHidden={restoreHidden}
+              onCloseItem={() => dispatch({ kind: 'closeItem' })}
+            />
+          </main>
+        </div>
+        <NoticeLine feedback={feedback} />
+        <SaveToast feedback={feedback} />
+      </div>
+      {!updating && nav.overlay === 'box' && <BoxOverlay text={boxText} onText={onBoxText} onClose={closeOverlay} />}
+      {!updating && nav.overlay === 'shortcuts' && (
+        <HelpSheet collaborator={collaborator} supportAddress={SUPPORT_ADDRESS} onClose={closeOverlay} onWrite={() => openOverlay('box')} />
+      )}
+      {!updating && nav.overlay === 'settings' && <SettingsOverlay onClose={closeOverlay} />}
+    </OperationsContext.Provider>
+  );
+}
+
+interface MainAreaProps {
+  store: PageStore;
+  nav: NavState;
+  shown: Nav;
+  now: number;
+  revision: number;
+  openCount: number;
+  searchActions: SearchActions;
+  onRestoreHidden(id: string): void;
+  onCloseItem(): void;
+}
+
+function destinationName(nav: Nav): string {
+  const s = copy.shell;
+  const names: Record<Nav, string> = {
+    queue: s.navQueue, sent: s.waitingHeading, talks: s.navTalks, brainstorm: s.navBrainstorm, subjects: s.navSubjects,
+    people: s.navPeople, archive: s.navArchive, connections: s.navConnections, progress: s.navProgress,
+  };
+  return names[nav];
+}
+
+function MainArea({ store, nav, shown, now, revision, openCount, searchActions, onRestoreHidden, onCloseItem }: MainAreaProps) {
+  if (nav.openItemId !== null) {
+    const back = nav.openedFrom === 'search' && nav.designQuery !== null
+      ? copy.shell.backToSearch
+      : shown === 'queue' ? copy.shell.backToQueue : shown === 'sent' ? copy.shell.backToWaiting : copy.shell.backTo(destinationName(shown));
+    return <ItemPage store={store} id={nav.openItemId} revision={revision} back={back} onBack={onCloseItem} />;
+  }
+  if (nav.designQuery !== null) {
+    return (
+      <SearchResultsPage query={nav.designQuery} person={nav.searchPerson} revision={revision} actions={searchActions} onRestoreHidden={onRestoreHidden} />
+    );
+  }
+  if (shown === 'queue') return <QueueArea store={store} now={now} openCount={openCount} />;
+  if (shown === 'sent') {
+    return (
+      <section class="page">
+        <header class="page-header">
+          <h1>{copy.shell.waitingHeading}</h1>
+          <p class="lead">{copy.shell.waitingLead}</p>
+        </header>
+        <p class="empty">{copy.shell.waitingEmpty}</p>
+      </section>
+    );
+  }
+  if (shown === 'archive') {
+    return (
+      <section class="page">
+        <header class="page-header">
+          <h1>{copy.shell.navArchive}</h1>
+          <p class="lead">{copy.shell.archiveLead}</p>
+        </header>
+      </section>
+    );
+  }
+  return (
+    <section class="page">
+      <header class="page-header">
+        <h1>{destinationName(shown)}</h1>
+      </header>
+    </section>
+  );
+}
+
+function QueueArea({ store, now, openCount }: { store: PageStore; now: number; openCount: number }) {
+  const { settings, timezone } = store.visible<{ settings?: { timezone?: string; batchWindows?: string[] } | null; timezone: string }>([
+    'settings',
+    'timezone',
+  ]);
+  const zone = settings?.timezone || timezone;
+  let next = '';
+  try {
+    const at = nextDelivery(now, { timezone: zone, batchWindows: settings?.batchWindows ?? null }).at;
+    next = new Intl.DateTimeFormat(locale(), { ...clockFields(), timeZone: zone }).format(new Date(at));
+  } catch {
+    next = '';
+  }
+  return (
+    <section class="page queue">
+      <header class="page-header">
+        <h1>
+          {copy.shell.navQueue} <span class="count">{openCount}</span>
+        </h1>
+        <p class="lead">{copy.shell.queueLead}</p>
+      </header>
+      {openCount === 0 && (
+        <div class="empty-state">
+          <p class="empty-title">{copy.shell.queueEmpty}</p>
+          {next && <p class="hint">{copy.shell.nextDelivery(next)}</p>}
+        </div>
+      )}
+    </section>
+  );
+}
+
+function ItemPage({ store, id, revision, back, onBack }: { store: PageStore; id: string; revision: number; back: string; onBack(): void }) {
+  const item = useMemo(
+    () => store.visible<{ items: { id: string; body: string }[] }>(['items']).items.find((i) => i.id === id) ?? null,
+    [store, id, revision],
+  );
+  return (
+    <section class="page item">
+      <button type="button" class="link back" onClick={onBack}>
+        {back}
+      </button>
+      {item && <p class="item-body">{item.body}</p>}
+    </section>
+  );
+}
