@@ -9,4 +9,8 @@ foreach(file ${SHELL_APP_TESTS})
            WORKING_DIRECTORY ${CMAKE_SOURCE_DIR}/web)
   set_tests_properties(shell_${name} PROPERTIES LABELS shell TIMEOUT 180
                        ENVIRONMENT "VELTRIN_SHELL_BIN=$<TARGET_FILE:veltrin>")
+  # Plays the service on 127.0.0.1:8080, like the end-to-end suites.
+  if(name STREQUAL "connected")
+    set_tests_properties(shell_${name} PROPERTIES RESOURCE_LOCK loopback-8080)
+  endif()
 endforeach()
