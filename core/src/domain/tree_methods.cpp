@@ -3,6 +3,8 @@
 #include "veltrin/domain/read_rules.hpp"
 #include "veltrin/domain/suggestions.hpp"
 #include "veltrin/domain/tree.hpp"
+#include "veltrin/instant.hpp"
+#include "veltrin/routing/rank.hpp"
 
 namespace veltrin::domain::methods {
 
@@ -224,6 +226,26 @@ MethodResult journey(Core&, const json::Value& arg) {
   return json::Value(nullptr);
 }
 
+// {text, items, events, people, now, excludeItemId?}: similar work is judged
+// by the router's own measure.
+MethodResult historyOwners(Core& core, const json::Value& arg) {
+  VELTRIN_TRY(text, args::string(arg, "text"));
+  VELTRIN_TRY(items, records<Item>(arg, "items"));
+  VELTRIN_TRY(events, records<ItemEvent>(arg, "events"));
+  VELTRIN_TRY(people, records<Person>(arg, "people"));
+  const json::Value* nowArg = arg.get("now");
+  std::optional<std::int64_t> now;
+  if (nowArg && nowArg->isNumber()) now = nowArg->asInteger();
+  if (nowArg && nowArg->isString())
+    if (auto ms = parseInstant(*nowArg->asString())) now = *ms;
+  if (!now) return std::unexpected(std::string("Argument `now` must be an ISO instant or milliseconds."));
+  VELTRIN_TRY(exclude, args::optionalString(arg, "excludeItemId"));
+  const Host& host = core.host;
+  auto similar = [&host](std::string_view a, std::string_view b) { return routing::similarWork(a, b, host); };
+  auto owners = historyOwnersFrom(*text, *items, *events, *people, *now, exclude->value_or(""), similar, host);
+  return listToJson(owners);
+}
+
 // ---- Read rules ----
 
 MethodResult readArea(Core&, const json::Value& arg) {
@@ -253,6 +275,7 @@ std::span<const Method> treeMethods() {
       {"domain.cleanSuggestionName", clean},
       {"domain.depthOf", depth},
       {"domain.descendantsOf", descendants},
+      {"domain.historyOwnersFrom", historyOwners},
       {"domain.isLeaf", leaf},
       {"domain.journeyPlan", journey},
       {"domain.leafSubjects", leaves},

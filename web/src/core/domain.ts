@@ -372,6 +372,12 @@ export function journeyPlan(item: Item | null, areas: Area[], offer: SuggestionO
   return invoke<JourneyPlan>('domain.journeyPlan', { item, areas, offer }, module);
 }
 
+/** People who took care of work similar to `text` in the last 90 days, best first, at most three. */
+export function historyOwnersFrom(text: string, items: Item[], events: ItemEvent[], people: Person[],
+  now: InstantInput, excludeItemId: string | null = null, module?: CoreModule): HistoryOwner[] {
+  return invoke<HistoryOwner[]>('domain.historyOwnersFrom', { text, items, events, people, now, excludeItemId }, module);
+}
+
 // ---- Read rules ----
 
 export function canReadArea(area: Area, person: Person, module?: CoreModule): boolean {
