@@ -173,6 +173,16 @@ public:
     if (decode(key, *v, value)) out = Field<T>(std::move(value));
   }
 
+  // A member of a record's list: optional when the record may leave it out.
+  template <class T>
+  void operator()(std::string_view key, T& out) {
+    required(key, out);
+  }
+  template <class T>
+  void operator()(std::string_view key, Field<T>& out) {
+    optional(key, out);
+  }
+
   // The record, with every member not taken kept in `extra`.
   template <class R>
   std::expected<R, std::string> finish(R record) {
@@ -230,6 +240,11 @@ public:
     if (value.isAbsent()) return;
     out_.append(std::string(key), value.isNull() ? json::Value(nullptr) : Codec<T>::write(*value));
   }
+  template <class T>
+  void operator()(std::string_view key, const T& value) {
+    put(key, value);
+  }
+
   json::Value finish(const json::Object& extra) {
     for (const auto& [key, value] : extra)
       if (!out_.contains(key)) out_.append(key, value);
@@ -240,348 +255,200 @@ private:
   json::Object out_;
 };
 
+// ---- Each record's members, in wire order ----
+//
+// One list per record serves reading and writing, so the two cannot drift.
+// `R` is the record or the const record.
+
+template <class R>
+using Record = std::remove_const_t<R>;
+
+template <class V, class R>
+  requires std::same_as<Record<R>, HistoryOwner>
+void members(V& v, R& o) {
+  v("personId", o.personId);
+  v("basis", o.basis);
+  v("count", o.count);
+}
+
+template <class V, class R>
+  requires std::same_as<Record<R>, SubjectSuggestion>
+void members(V& v, R& s) {
+  v("name", s.name);
+  v("parentId", s.parentId);
+  v("source", s.source);
+  v("owners", s.owners);
+}
+
+template <class V, class R>
+  requires std::same_as<Record<R>, Item>
+void members(V& v, R& i) {
+  v("id", i.id);
+  v("companyId", i.companyId);
+  v("visibility", i.visibility);
+  v("type", i.type);
+  v("body", i.body);
+  v("senderId", i.senderId);
+  v("ownerId", i.ownerId);
+  v("eligibleOwnerIds", i.eligibleOwnerIds);
+  v("claimedAt", i.claimedAt);
+  v("areaId", i.areaId);
+  v("fallbackOwnerId", i.fallbackOwnerId);
+  v("state", i.state);
+  v("dueAt", i.dueAt);
+  v("dueIsInferred", i.dueIsInferred);
+  v("urgent", i.urgent);
+  v("priority", i.priority);
+  v("deliverAt", i.deliverAt);
+  v("deliveredAt", i.deliveredAt);
+  v("closedAt", i.closedAt);
+  v("outcome", i.outcome);
+  v("snoozedUntil", i.snoozedUntil);
+  v("hasSnoozed", i.hasSnoozed);
+  v("hasReopened", i.hasReopened);
+  v("routingId", i.routingId);
+  v("suggestedSubject", i.suggestedSubject);
+  v("watcherIds", i.watcherIds);
+  v("version", i.version);
+  v("createdAt", i.createdAt);
+  v("updatedAt", i.updatedAt);
+}
+
+template <class V, class R>
+  requires std::same_as<Record<R>, ItemEvent>
+void members(V& v, R& e) {
+  v("id", e.id);
+  v("itemId", e.itemId);
+  v("actorId", e.actorId);
+  v("kind", e.kind);
+  v("body", e.body);
+  v("data", e.data);
+  v("createdAt", e.createdAt);
+}
+
+template <class V, class R>
+  requires std::same_as<Record<R>, Area>
+void members(V& v, R& a) {
+  v("id", a.id);
+  v("companyId", a.companyId);
+  v("name", a.name);
+  v("aliases", a.aliases);
+  v("ownerId", a.ownerId);
+  v("ownerIds", a.ownerIds);
+  v("fallbackId", a.fallbackId);
+  v("parentId", a.parentId);
+  v("archivedAt", a.archivedAt);
+  v("catchAll", a.catchAll);
+  v("cadence", a.cadence);
+  v("brand", a.brand);
+  v("hasHiddenChildren", a.hasHiddenChildren);
+}
+
+template <class V, class R>
+  requires std::same_as<Record<R>, Person>
+void members(V& v, R& p) {
+  v("id", p.id);
+  v("companyId", p.companyId);
+  v("name", p.name);
+  v("email", p.email);
+  v("role", p.role);
+  v("isAdmin", p.isAdmin);
+  v("deactivatedAt", p.deactivatedAt);
+  v("membershipKind", p.membershipKind);
+  v("subjectAccessIds", p.subjectAccessIds);
+  v("accessVersion", p.accessVersion);
+  v("title", p.title);
+  v("avatarVersion", p.avatarVersion);
+  v("language", p.language);
+  v("joinedAt", p.joinedAt);
+}
+
+template <class V, class R>
+  requires std::same_as<Record<R>, QuietHours>
+void members(V& v, R& q) {
+  v("start", q.start);
+  v("end", q.end);
+}
+
+template <class V, class R>
+  requires std::same_as<Record<R>, CompanySettings>
+void members(V& v, R& c) {
+  v("id", c.id);
+  v("name", c.name);
+  v("timezone", c.timezone);
+  v("batchWindows", c.batchWindows);
+  v("quietHours", c.quietHours);
+  v("subjectLanguage", c.subjectLanguage);
+  v("aiMatching", c.aiMatching);
+}
+
+template <class V, class R>
+  requires std::same_as<Record<R>, Coverage>
+void members(V& v, R& c) {
+  v("toAt", c.toAt);
+  v("coveredById", c.coveredById);
+}
+
+template <class V, class R>
+  requires std::same_as<Record<R>, RoutingExample>
+void members(V& v, R& e) {
+  v("sourceId", e.sourceId);
+  v("companyId", e.companyId);
+  v("body", e.body);
+  v("areaId", e.areaId);
+  v("updatedAt", e.updatedAt);
+  v("source", e.source);
+  v("senderId", e.senderId);
+}
+
+template <class V, class R>
+  requires std::same_as<Record<R>, AgentRunSummary>
+void members(V& v, R& s) {
+  v("id", s.id);
+  v("itemId", s.itemId);
+  v("agentId", s.agentId);
+  v("agentName", s.agentName);
+  v("state", s.state);
+  v("mode", s.mode);
+  v("helpState", s.helpState);
+}
+
+template <class R>
+std::expected<R, std::string> read(const json::Value& value, std::string_view name) {
+  Reader reader(value, name);
+  R record;
+  members(reader, record);
+  return reader.finish(std::move(record));
+}
+
+template <class R>
+json::Value write(const R& record) {
+  Writer writer;
+  members(writer, record);
+  return writer.finish(record.extra);
+}
+
 }  // namespace
 
-// ---- HistoryOwner ----
+#define VELTRIN_RECORD_JSON(R)                                                  \
+  template <>                                                                   \
+  std::expected<R, std::string> fromJson<R>(const json::Value& value) {         \
+    return read<R>(value, #R);                                                  \
+  }                                                                             \
+  json::Value toJson(const R& record) { return write(record); }
 
-template <>
-std::expected<HistoryOwner, std::string> fromJson<HistoryOwner>(const json::Value& value) {
-  Reader r(value, "HistoryOwner");
-  HistoryOwner o;
-  r.required("personId", o.personId);
-  r.required("basis", o.basis);
-  r.required("count", o.count);
-  return r.finish(std::move(o));
-}
+VELTRIN_RECORD_JSON(HistoryOwner)
+VELTRIN_RECORD_JSON(SubjectSuggestion)
+VELTRIN_RECORD_JSON(Item)
+VELTRIN_RECORD_JSON(ItemEvent)
+VELTRIN_RECORD_JSON(Area)
+VELTRIN_RECORD_JSON(Person)
+VELTRIN_RECORD_JSON(QuietHours)
+VELTRIN_RECORD_JSON(CompanySettings)
+VELTRIN_RECORD_JSON(Coverage)
+VELTRIN_RECORD_JSON(RoutingExample)
+VELTRIN_RECORD_JSON(AgentRunSummary)
 
-json::Value toJson(const HistoryOwner& o) {
-  Writer w;
-  w.put("personId", o.personId);
-  w.put("basis", o.basis);
-  w.put("count", o.count);
-  return w.finish(o.extra);
-}
-
-// ---- SubjectSuggestion ----
-
-template <>
-std::expected<SubjectSuggestion, std::string> fromJson<SubjectSuggestion>(const json::Value& value) {
-  Reader r(value, "SubjectSuggestion");
-  SubjectSuggestion s;
-  r.required("name", s.name);
-  r.required("parentId", s.parentId);
-  r.required("source", s.source);
-  r.optional("owners", s.owners);
-  return r.finish(std::move(s));
-}
-
-json::Value toJson(const SubjectSuggestion& s) {
-  Writer w;
-  w.put("name", s.name);
-  w.put("parentId", s.parentId);
-  w.put("source", s.source);
-  w.put("owners", s.owners);
-  return w.finish(s.extra);
-}
-
-// ---- Item ----
-
-template <>
-std::expected<Item, std::string> fromJson<Item>(const json::Value& value) {
-  Reader r(value, "Item");
-  Item i;
-  r.required("id", i.id);
-  r.required("companyId", i.companyId);
-  r.optional("visibility", i.visibility);
-  r.required("type", i.type);
-  r.required("body", i.body);
-  r.required("senderId", i.senderId);
-  r.required("ownerId", i.ownerId);
-  r.optional("eligibleOwnerIds", i.eligibleOwnerIds);
-  r.optional("claimedAt", i.claimedAt);
-  r.required("areaId", i.areaId);
-  r.required("fallbackOwnerId", i.fallbackOwnerId);
-  r.required("state", i.state);
-  r.required("dueAt", i.dueAt);
-  r.required("dueIsInferred", i.dueIsInferred);
-  r.required("urgent", i.urgent);
-  r.optional("priority", i.priority);
-  r.required("deliverAt", i.deliverAt);
-  r.required("deliveredAt", i.deliveredAt);
-  r.required("closedAt", i.closedAt);
-  r.required("outcome", i.outcome);
-  r.required("snoozedUntil", i.snoozedUntil);
-  r.required("hasSnoozed", i.hasSnoozed);
-  r.required("hasReopened", i.hasReopened);
-  r.required("routingId", i.routingId);
-  r.optional("suggestedSubject", i.suggestedSubject);
-  r.required("watcherIds", i.watcherIds);
-  r.required("version", i.version);
-  r.required("createdAt", i.createdAt);
-  r.required("updatedAt", i.updatedAt);
-  return r.finish(std::move(i));
-}
-
-json::Value toJson(const Item& i) {
-  Writer w;
-  w.put("id", i.id);
-  w.put("companyId", i.companyId);
-  w.put("visibility", i.visibility);
-  w.put("type", i.type);
-  w.put("body", i.body);
-  w.put("senderId", i.senderId);
-  w.put("ownerId", i.ownerId);
-  w.put("eligibleOwnerIds", i.eligibleOwnerIds);
-  w.put("claimedAt", i.claimedAt);
-  w.put("areaId", i.areaId);
-  w.put("fallbackOwnerId", i.fallbackOwnerId);
-  w.put("state", i.state);
-  w.put("dueAt", i.dueAt);
-  w.put("dueIsInferred", i.dueIsInferred);
-  w.put("urgent", i.urgent);
-  w.put("priority", i.priority);
-  w.put("deliverAt", i.deliverAt);
-  w.put("deliveredAt", i.deliveredAt);
-  w.put("closedAt", i.closedAt);
-  w.put("outcome", i.outcome);
-  w.put("snoozedUntil", i.snoozedUntil);
-  w.put("hasSnoozed", i.hasSnoozed);
-  w.put("hasReopened", i.hasReopened);
-  w.put("routingId", i.routingId);
-  w.put("suggestedSubject", i.suggestedSubject);
-  w.put("watcherIds", i.watcherIds);
-  w.put("version", i.version);
-  w.put("createdAt", i.createdAt);
-  w.put("updatedAt", i.updatedAt);
-  return w.finish(i.extra);
-}
-
-// ---- ItemEvent ----
-
-template <>
-std::expected<ItemEvent, std::string> fromJson<ItemEvent>(const json::Value& value) {
-  Reader r(value, "ItemEvent");
-  ItemEvent e;
-  r.required("id", e.id);
-  r.required("itemId", e.itemId);
-  r.required("actorId", e.actorId);
-  r.required("kind", e.kind);
-  r.required("body", e.body);
-  r.required("data", e.data);
-  r.required("createdAt", e.createdAt);
-  return r.finish(std::move(e));
-}
-
-json::Value toJson(const ItemEvent& e) {
-  Writer w;
-  w.put("id", e.id);
-  w.put("itemId", e.itemId);
-  w.put("actorId", e.actorId);
-  w.put("kind", e.kind);
-  w.put("body", e.body);
-  w.put("data", e.data);
-  w.put("createdAt", e.createdAt);
-  return w.finish(e.extra);
-}
-
-// ---- Area ----
-
-template <>
-std::expected<Area, std::string> fromJson<Area>(const json::Value& value) {
-  Reader r(value, "Area");
-  Area a;
-  r.required("id", a.id);
-  r.required("companyId", a.companyId);
-  r.required("name", a.name);
-  r.required("aliases", a.aliases);
-  r.required("ownerId", a.ownerId);
-  r.optional("ownerIds", a.ownerIds);
-  r.required("fallbackId", a.fallbackId);
-  r.optional("parentId", a.parentId);
-  r.required("archivedAt", a.archivedAt);
-  r.optional("catchAll", a.catchAll);
-  r.optional("cadence", a.cadence);
-  r.optional("brand", a.brand);
-  r.optional("hasHiddenChildren", a.hasHiddenChildren);
-  return r.finish(std::move(a));
-}
-
-json::Value toJson(const Area& a) {
-  Writer w;
-  w.put("id", a.id);
-  w.put("companyId", a.companyId);
-  w.put("name", a.name);
-  w.put("aliases", a.aliases);
-  w.put("ownerId", a.ownerId);
-  w.put("ownerIds", a.ownerIds);
-  w.put("fallbackId", a.fallbackId);
-  w.put("parentId", a.parentId);
-  w.put("archivedAt", a.archivedAt);
-  w.put("catchAll", a.catchAll);
-  w.put("cadence", a.cadence);
-  w.put("brand", a.brand);
-  w.put("hasHiddenChildren", a.hasHiddenChildren);
-  return w.finish(a.extra);
-}
-
-// ---- Person ----
-
-template <>
-std::expected<Person, std::string> fromJson<Person>(const json::Value& value) {
-  Reader r(value, "Person");
-  Person p;
-  r.required("id", p.id);
-  r.required("companyId", p.companyId);
-  r.required("name", p.name);
-  r.required("email", p.email);
-  r.required("role", p.role);
-  r.required("isAdmin", p.isAdmin);
-  r.required("deactivatedAt", p.deactivatedAt);
-  r.optional("membershipKind", p.membershipKind);
-  r.optional("subjectAccessIds", p.subjectAccessIds);
-  r.optional("accessVersion", p.accessVersion);
-  r.optional("title", p.title);
-  r.optional("avatarVersion", p.avatarVersion);
-  r.optional("language", p.language);
-  r.optional("joinedAt", p.joinedAt);
-  return r.finish(std::move(p));
-}
-
-json::Value toJson(const Person& p) {
-  Writer w;
-  w.put("id", p.id);
-  w.put("companyId", p.companyId);
-  w.put("name", p.name);
-  w.put("email", p.email);
-  w.put("role", p.role);
-  w.put("isAdmin", p.isAdmin);
-  w.put("deactivatedAt", p.deactivatedAt);
-  w.put("membershipKind", p.membershipKind);
-  w.put("subjectAccessIds", p.subjectAccessIds);
-  w.put("accessVersion", p.accessVersion);
-  w.put("title", p.title);
-  w.put("avatarVersion", p.avatarVersion);
-  w.put("language", p.language);
-  w.put("joinedAt", p.joinedAt);
-  return w.finish(p.extra);
-}
-
-// ---- CompanySettings ----
-
-template <>
-std::expected<QuietHours, std::string> fromJson<QuietHours>(const json::Value& value) {
-  Reader r(value, "QuietHours");
-  QuietHours q;
-  r.required("start", q.start);
-  r.required("end", q.end);
-  return r.finish(std::move(q));
-}
-
-json::Value toJson(const QuietHours& q) {
-  Writer w;
-  w.put("start", q.start);
-  w.put("end", q.end);
-  return w.finish(q.extra);
-}
-
-template <>
-std::expected<CompanySettings, std::string> fromJson<CompanySettings>(const json::Value& value) {
-  Reader r(value, "CompanySettings");
-  CompanySettings c;
-  r.required("id", c.id);
-  r.required("name", c.name);
-  r.required("timezone", c.timezone);
-  r.required("batchWindows", c.batchWindows);
-  r.optional("quietHours", c.quietHours);
-  r.optional("subjectLanguage", c.subjectLanguage);
-  r.optional("aiMatching", c.aiMatching);
-  return r.finish(std::move(c));
-}
-
-json::Value toJson(const CompanySettings& c) {
-  Writer w;
-  w.put("id", c.id);
-  w.put("name", c.name);
-  w.put("timezone", c.timezone);
-  w.put("batchWindows", c.batchWindows);
-  w.put("quietHours", c.quietHours);
-  w.put("subjectLanguage", c.subjectLanguage);
-  w.put("aiMatching", c.aiMatching);
-  return w.finish(c.extra);
-}
-
-// ---- Coverage ----
-
-template <>
-std::expected<Coverage, std::string> fromJson<Coverage>(const json::Value& value) {
-  Reader r(value, "Coverage");
-  Coverage c;
-  r.required("toAt", c.toAt);
-  r.required("coveredById", c.coveredById);
-  return r.finish(std::move(c));
-}
-
-json::Value toJson(const Coverage& c) {
-  Writer w;
-  w.put("toAt", c.toAt);
-  w.put("coveredById", c.coveredById);
-  return w.finish(c.extra);
-}
-
-// ---- RoutingExample ----
-
-template <>
-std::expected<RoutingExample, std::string> fromJson<RoutingExample>(const json::Value& value) {
-  Reader r(value, "RoutingExample");
-  RoutingExample e;
-  r.required("sourceId", e.sourceId);
-  r.required("companyId", e.companyId);
-  r.required("body", e.body);
-  r.required("areaId", e.areaId);
-  r.required("updatedAt", e.updatedAt);
-  r.optional("source", e.source);
-  r.optional("senderId", e.senderId);
-  return r.finish(std::move(e));
-}
-
-json::Value toJson(const RoutingExample& e) {
-  Writer w;
-  w.put("sourceId", e.sourceId);
-  w.put("companyId", e.companyId);
-  w.put("body", e.body);
-  w.put("areaId", e.areaId);
-  w.put("updatedAt", e.updatedAt);
-  w.put("source", e.source);
-  w.put("senderId", e.senderId);
-  return w.finish(e.extra);
-}
-
-// ---- AgentRunSummary ----
-
-template <>
-std::expected<AgentRunSummary, std::string> fromJson<AgentRunSummary>(const json::Value& value) {
-  Reader r(value, "AgentRunSummary");
-  AgentRunSummary s;
-  r.required("id", s.id);
-  r.required("itemId", s.itemId);
-  r.required("agentId", s.agentId);
-  r.required("agentName", s.agentName);
-  r.required("state", s.state);
-  r.optional("mode", s.mode);
-  r.optional("helpState", s.helpState);
-  return r.finish(std::move(s));
-}
-
-json::Value toJson(const AgentRunSummary& s) {
-  Writer w;
-  w.put("id", s.id);
-  w.put("itemId", s.itemId);
-  w.put("agentId", s.agentId);
-  w.put("agentName", s.agentName);
-  w.put("state", s.state);
-  w.put("mode", s.mode);
-  w.put("helpState", s.helpState);
-  return w.finish(s.extra);
-}
+#undef VELTRIN_RECORD_JSON
 
 }  // namespace veltrin::domain
