@@ -1,5 +1,6 @@
 #include "facilities.hpp"
 
+#include "file_access.hpp"
 #include "notifications.hpp"
 #include "shell_config.hpp"
 #include "website_opener.hpp"
@@ -113,6 +114,7 @@ Answer runFacility(ShellApp& app, PageWindow& caller, std::string_view operation
     return json::Value(std::move(addresses));
   }
   if (operation == "opener:open_url") return openAllowedLink(text(args, "url"));
+  if (facility == "fs") return runFileOperation(op, args);
   if (operation == "path:app_data_dir") return json::Value(userFolder(g_get_user_data_dir(), config::bundleId));
   if (operation == "path:download_dir") {
     const char* downloads = g_get_user_special_dir(G_USER_DIRECTORY_DOWNLOAD);
