@@ -28,7 +28,8 @@ Child startWriter(const std::string& ns, std::int64_t first) {
   const pid_t pid = ::fork();
   if (pid == 0) {
     ::dup2(pipeFds[1], STDOUT_FILENO);
-    ::execl(VELTRIN_CRASH_WRITER, VELTRIN_CRASH_WRITER, ns.c_str(), number.c_str(), static_cast<char*>(nullptr));
+    ::execl(VELTRIN_STORE_TEST_HELPER, VELTRIN_STORE_TEST_HELPER, "write-loop", ns.c_str(), number.c_str(),
+            static_cast<char*>(nullptr));
     ::_exit(127);
   }
   ::close(pipeFds[1]);
