@@ -25,6 +25,9 @@ declare global {
 }
 
 async function start(): Promise<void> {
+  // In the app this page is injected beside the app's own bundle, whose
+  // bridge receiver would take the answers meant for this one's calls.
+  delete window.__veltrinShell;
   const module = await instantiateCore(fetch(new URL('/core.wasm', location.href)));
   useCore(module);
   const store = new PageStore(module);

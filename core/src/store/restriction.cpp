@@ -187,29 +187,29 @@ State restrictWorkspace(const State& s) {
 
 namespace {
 
+// Records compare member by member, which says what comparing their JSON
+// text would say without writing tens of thousands of events out twice.
 template <class T>
-bool sameJson(const Shared<std::vector<T>>& a, const Shared<std::vector<T>>& b) {
-  return a == b || json::dump(listToJson(*a)) == json::dump(listToJson(*b));
+bool sameList(const Shared<std::vector<T>>& a, const Shared<std::vector<T>>& b) {
+  return a == b || *a == *b;
 }
 
 bool sameField(const State& a, const State& b, std::string_view name) {
   auto fa = a.fields.shared(name), fb = b.fields.shared(name);
   if (fa == fb) return true;
   if (!fa || !fb) return false;
-  return json::dump(*fa) == json::dump(*fb);
+  return *fa == *fb;
 }
 
 }  // namespace
 
 bool scopeRedacted(const State& before, const State& after) {
-  if (!sameJson(before.areas, after.areas) || !sameJson(before.people, after.people) ||
-      !sameJson(before.events, after.events))
+  if (!sameList(before.areas, after.areas) || !sameList(before.people, after.people) ||
+      !sameList(before.events, after.events))
     return true;
   for (std::string_view f : {"onboardingDrafts", "subjectCreations", "profilePhotos", "routingLearning"})
     if (!sameField(before, after, f)) return true;
-  if (before.undo == after.undo) return false;
-  auto undoText = [](const State& s) { return *s.undo ? json::dump(toJson(**s.undo)) : std::string("null"); };
-  return undoText(before) != undoText(after);
+  return !(before.undo == after.undo || *before.undo == *after.undo);
 }
 
 }  // namespace veltrin::store

@@ -17,6 +17,7 @@ std::size_t wakeExpiredLocal(Store& store, std::string_view now, bool local) {
 
   ActionContext ctx{std::nullopt, false, std::string(now), [] { return std::string(); }};
   std::vector<Item> items = *s.items;
+  std::vector<ItemEvent> events;
   std::size_t woken = 0;
   for (Item& item : items) {
     if (item.state != ItemState::snoozed || item.companyId != me->companyId || !item.snoozedUntil) continue;
@@ -25,11 +26,17 @@ std::size_t wakeExpiredLocal(Store& store, std::string_view now, bool local) {
     auto result = wake(item, ctx);
     if (!result) continue;
     item = std::move(result->item);
+    events.insert(events.end(), result->events.begin(), result->events.end());
     ++woken;
   }
   if (woken == 0) return 0;
   Patch p;
   p.items = share(std::move(items));
+  if (!events.empty()) {
+    std::vector<ItemEvent> all = *s.events;
+    all.insert(all.end(), events.begin(), events.end());
+    p.events = share(std::move(all));
+  }
   store.set(p);
   return woken;
 }
