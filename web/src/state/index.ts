@@ -15,3 +15,4 @@ export {
   type WorkspaceScope,
 } from './persistence.ts';
 export { defaultBackend, indexedDbBackend, shellBackend, type Location, type StorageBackend } from './backend.ts';
+export { migrateSecureValue, migrationSentences, recoverStore, type SecureMigration } from './migration.ts';

@@ -5,6 +5,7 @@
 // pending save runs at once when the page hides or unloads.
 import { invoke, type CoreModule } from '../core/index.ts';
 import type { Location, StorageBackend } from './backend.ts';
+import { LEGACY_REMOVALS, migrateSecureValue, recoverStore } from './migration.ts';
 import type { PageStore } from './store.ts';
 
 export type StorageStatus = 'saving' | 'saved' | 'error';
@@ -85,6 +86,12 @@ export interface PersistenceOptions {
   /** Device storage for the quarantine mark (default: localStorage, when there is one). */
   deviceStorage?: Pick<Storage, 'getItem' | 'setItem'> | null;
   module?: CoreModule;
+  /**
+   * The plain files an older version kept in the application's data folder,
+   * where the platform lets the page reach them; a local workspace in the
+   * shell takes them over through the secure migration.
+   */
+  legacyFiles?: { read(name: string): Promise<string | null>; remove(name: string): Promise<void> } | null;
 }
 
 export class Persistence {
@@ -100,6 +107,7 @@ export class Persistence {
   private readonly now: () => number;
   private readonly events: EventTarget | null;
   private readonly device: Pick<Storage, 'getItem' | 'setItem'> | null;
+  private readonly legacyFiles: PersistenceOptions['legacyFiles'];
 
   constructor(
     private readonly store: PageStore,
@@ -107,6 +115,7 @@ export class Persistence {
     options: PersistenceOptions = {},
   ) {
     this.now = options.now ?? Date.now;
+    this.legacyFiles = options.legacyFiles ?? null;
     this.events = options.events !== undefined ? options.events : typeof window === 'undefined' ? null : window;
     this.device =
       options.deviceStorage !== undefined ? options.deviceStorage : typeof localStorage === 'undefined' ? null : localStorage;
@@ -300,9 +309,7 @@ export class Persistence {
 
   private async open(): Promise<string | null> {
     const scope = this.scope;
-    const read = await this.backend.read(scope);
-    if (read.recovered) this.announce(STORAGE_RECOVERED_EVENT);
-    let text = read.value;
+    let text = await this.readCurrent(scope);
 
     if (text === null && !scope.local) {
       const legacy = (await this.backend.read(LEGACY)).value;
@@ -354,6 +361,25 @@ export class Persistence {
       text = JSON.stringify(doc);
     }
     return text;
+  }
+
+  private async readCurrent(scope: WorkspaceScope): Promise<string | null> {
+    const files = this.legacyFiles;
+    const secureRead = async () => {
+      const read = await this.backend.read(scope);
+      if (read.recovered) this.announce(STORAGE_RECOVERED_EVENT);
+      return read.value;
+    };
+    if (this.backend.kind !== 'shell' || !files || !scope.local || this.quarantined()) return secureRead();
+    return migrateSecureValue({
+      secureRead,
+      secureWrite: (value) => this.write(scope, value),
+      legacyRead: () => recoverStore((name) => files.read(name)),
+      legacyRemove: async () => {
+        for (const name of LEGACY_REMOVALS) await files.remove(name);
+      },
+      valid: (value) => validStore(value) && (JSON.parse(value) as { version?: unknown }).version === 1,
+    });
   }
 
   private write(at: Location, text: string): Promise<void> {
