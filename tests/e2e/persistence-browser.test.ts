@@ -3,41 +3,15 @@
 // period, and is there again after the page restarts.
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
-import { createRequire } from 'node:module';
-import { resolve } from 'node:path';
-import type * as Esbuild from 'esbuild';
-import { repositoryRoot, withApp } from './harness.ts';
-
-const requireFromWeb = createRequire(resolve(repositoryRoot, 'web', 'package.json'));
-const esbuild = requireFromWeb('esbuild') as typeof Esbuild;
-
-async function pageScript(): Promise<string> {
-  const built = await esbuild.build({
-    entryPoints: [resolve(import.meta.dirname, 'persistence-page.ts')],
-    bundle: true,
-    format: 'esm',
-    target: 'es2022',
-    write: false,
-  });
-  return built.outputFiles[0]!.text;
-}
+import { areas, item as makeItem, pageScript, people } from './persistence-fixture.ts';
+import { withApp } from './harness.ts';
 
 const html = '<!doctype html><meta charset="utf-8"><title>persistence</title><script type="module" src="/persistence-page.js"></script>';
 
-const people = [
-  { id: 'p_me', companyId: 'c_1', name: 'Me', email: 'me@example.com', role: null, isAdmin: false, deactivatedAt: null },
-];
-const areas = [{ id: 'a_1', companyId: 'c_1', name: 'Printers', aliases: [], ownerId: 'p_me', ownerIds: ['p_me'], fallbackId: null, archivedAt: null }];
-const at = new Date().toISOString();
-const item = {
-  id: 'i_browser', companyId: 'c_1', type: 'request', body: 'Fix the printer', senderId: 'p_me', ownerId: null, areaId: 'a_1',
-  fallbackOwnerId: null, state: 'open', dueAt: null, dueIsInferred: false, urgent: false, deliverAt: at, deliveredAt: null,
-  closedAt: null, outcome: null, snoozedUntil: null, hasSnoozed: false, hasReopened: false, routingId: null, watcherIds: [],
-  version: 1, createdAt: at, updatedAt: at,
-};
+const item = makeItem('i_browser', 'Fix the printer');
 
 test('a change on the page is in IndexedDB after the quiet period and survives a restart', async (t) => {
-  const script = await pageScript();
+  const script = await pageScript('esm');
   await withApp(t, async (app) => {
     const { page } = app;
     await page.route('**/persistence-page.html', (route) => route.fulfill({ contentType: 'text/html', body: html }));

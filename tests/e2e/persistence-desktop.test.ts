@@ -5,25 +5,9 @@
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
 import { existsSync, readdirSync, readFileSync, statSync } from 'node:fs';
-import { createRequire } from 'node:module';
-import { join, resolve } from 'node:path';
-import type * as Esbuild from 'esbuild';
-import { repositoryRoot } from './harness.ts';
+import { join } from 'node:path';
+import { areas, item as makeItem, pageScript, people } from './persistence-fixture.ts';
 import { Session, Shell, waitFor } from '../../shell/app/tests/app/harness.ts';
-
-const requireFromWeb = createRequire(resolve(repositoryRoot, 'web', 'package.json'));
-const esbuild = requireFromWeb('esbuild') as typeof Esbuild;
-
-async function pageScript(): Promise<string> {
-  const built = await esbuild.build({
-    entryPoints: [resolve(import.meta.dirname, 'persistence-page.ts')],
-    bundle: true,
-    format: 'iife',
-    target: 'es2022',
-    write: false,
-  });
-  return built.outputFiles[0]!.text;
-}
 
 function findFile(folder: string, name: string): string | null {
   if (!existsSync(folder)) return null;
@@ -38,18 +22,10 @@ function findFile(folder: string, name: string): string | null {
   return null;
 }
 
-const at = new Date().toISOString();
-const people = [{ id: 'p_me', companyId: 'c_1', name: 'Me', email: 'me@example.com', role: null, isAdmin: false, deactivatedAt: null }];
-const areas = [{ id: 'a_1', companyId: 'c_1', name: 'Printers', aliases: [], ownerId: 'p_me', ownerIds: ['p_me'], fallbackId: null, archivedAt: null }];
-const item = {
-  id: 'i_desktop', companyId: 'c_1', type: 'request', body: 'Fix the printer on the third floor', senderId: 'p_me', ownerId: null,
-  areaId: 'a_1', fallbackOwnerId: null, state: 'open', dueAt: null, dueIsInferred: false, urgent: false, deliverAt: at,
-  deliveredAt: null, closedAt: null, outcome: null, snoozedUntil: null, hasSnoozed: false, hasReopened: false, routingId: null,
-  watcherIds: [], version: 1, createdAt: at, updatedAt: at,
-};
+const item = makeItem('i_desktop', 'Fix the printer on the third floor');
 
 test('a change on the page is in store.enc after the quiet period and survives a restart of the app', async () => {
-  const script = await pageScript();
+  const script = await pageScript('iife');
   const boot = `${script}\nawait window.persistenceReady;\nreturn { backend: window.persistence.backend, loaded: window.persistence.loaded };`;
   const session = await Session.start();
   try {
