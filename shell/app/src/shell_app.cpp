@@ -153,29 +153,28 @@ PageWindow* ShellApp::window(std::string_view label) {
   return nullptr;
 }
 
-void ShellApp::openBox() {
+// The three window operations on `main`, show before unminimise (the tray and
+// the chord) or after it (a second launch); false when there is no main window.
+bool ShellApp::raiseMain(RaiseOrder order) {
   PageWindow* main = window(config::mainWindowLabel);
-  if (!main) return;
+  if (!main) return false;
+  if (order == RaiseOrder::unminimiseFirst) unminimise(main->window);
   show(main->window);
-  unminimise(main->window);
+  if (order == RaiseOrder::showFirst) unminimise(main->window);
   focus(main->window);
-  emitToMain("open-box", json::Value());
+  return true;
+}
+
+void ShellApp::openBox() {
+  if (raiseMain(RaiseOrder::showFirst)) emitToMain("open-box", json::Value());
 }
 
 void ShellApp::showQueue() {
-  PageWindow* main = window(config::mainWindowLabel);
-  if (!main) return;
-  show(main->window);
-  unminimise(main->window);
-  focus(main->window);
+  raiseMain(RaiseOrder::showFirst);
 }
 
 void ShellApp::bringForward() {
-  PageWindow* main = window(config::mainWindowLabel);
-  if (!main) return;
-  unminimise(main->window);
-  show(main->window);
-  focus(main->window);
+  raiseMain(RaiseOrder::unminimiseFirst);
 }
 
 void ShellApp::pageReady() {

@@ -63,6 +63,8 @@ private:
   static int onCommandLine(GApplication* application, GApplicationCommandLine* commandLine, gpointer self);
   std::expected<void, std::string> start(const std::vector<std::string>& arguments);
   void secondLaunch(const std::vector<std::string>& arguments);
+  enum class RaiseOrder { showFirst, unminimiseFirst };
+  bool raiseMain(RaiseOrder order);
 
   StartupState state_;
   GtkApplication* application_ = nullptr;
