@@ -24,10 +24,11 @@ function sameId(a: string, b: string): boolean {
   return shape.test(a) && shape.test(b) && a.slice(0, a.indexOf('_') + 11) === b.slice(0, b.indexOf('_') + 11);
 }
 
-const core = await instantiateCore(wasm);
-
 for (const file of readdirSync(fixtures).filter((f) => f.endsWith('.jsonl')).sort()) {
-  test(`native and wasm agree on ${file}`, () => {
+  test(`native and wasm agree on ${file}`, async () => {
+    // A fresh instance per file, as the native tool is one fresh process per
+    // file: stateful methods must start from the same state on both sides.
+    const core = await instantiateCore(wasm);
     const text = readFileSync(join(fixtures, file), 'utf8');
     const lines: Line[] = text.split('\n').filter((l) => l.trim() !== '').map((l) => JSON.parse(l));
     const native = execFileSync(cli, { input: lines.map((l) => JSON.stringify(l)).join('\n') + '\n', maxBuffer: 1 << 28 })
