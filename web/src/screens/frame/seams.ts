@@ -1,6 +1,7 @@
-// Screens the frame shows but other parts of the page provide. Each is looked
-// up as a module of its own folder when the page is built; a folder that is
-// not there yet leaves its seam empty (null) instead of failing the build.
+// Screens the frame shows but other parts of the page provide. Each is the
+// `index.tsx` of its own folder under screens/, found when the page is built
+// (the bundler includes every screens/*/index.tsx this pattern can reach); a
+// folder that is not there yet leaves its seam empty (null).
 import type { ComponentType } from 'preact';
 
 export interface SetupInterviewProps {
@@ -21,14 +22,21 @@ async function lookUp<T>(load: () => Promise<Record<string, unknown>>, name: str
   }
 }
 
-const entry = 'index';
+function screen(folder: string): Promise<Record<string, unknown>> {
+  // A missing folder makes the bundle's lookup throw at once rather than reject.
+  try {
+    return import(`../${folder}/index.tsx`);
+  } catch (error) {
+    return Promise.reject(error);
+  }
+}
 
 /** The setup interview of the local workspace (`SetupInterview` of screens/onboarding). */
 export function loadSetupInterview(): Promise<ComponentType<SetupInterviewProps> | null> {
-  return lookUp(() => import(`../onboarding/${entry}.tsx`), 'SetupInterview');
+  return lookUp(() => screen('onboarding'), 'SetupInterview');
 }
 
 /** The full Settings dialog (`Settings` of screens/settings). */
 export function loadSettings(): Promise<ComponentType<SettingsProps> | null> {
-  return lookUp(() => import(`../settings/${entry}.tsx`), 'Settings');
+  return lookUp(() => screen('settings'), 'Settings');
 }

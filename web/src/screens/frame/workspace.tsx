@@ -2,7 +2,7 @@
 // the one overlay, the notice line and the save confirmation. It holds the
 // navigation state and answers the app-wide keys.
 import { useCallback, useEffect, useMemo, useReducer, useRef } from 'preact/hooks';
-import { copy, clockFields, locale } from '../../copy/index.ts';
+import { copy, clockFields, followPersonLanguage, locale } from '../../copy/index.ts';
 import { destination, focusTarget, placeText, railBadge, restorePlace, shortcutAction, type Nav } from '../../core/frame.ts';
 import { nextDelivery } from '../../core/time.ts';
 import type { PageStore, Persistence } from '../../state/index.ts';
@@ -25,6 +25,7 @@ export interface Me {
   companyId: string;
   isAdmin?: boolean;
   membershipKind?: string;
+  language?: string;
 }
 
 interface WorkspaceProps {
@@ -74,6 +75,12 @@ export function Workspace(props: WorkspaceProps) {
     store.set({ workView: { ...current, [account]: view } });
     saveQuietly();
   };
+
+  // The person's language from another device is adopted unless this device chose its own; with no
+  // server to tell, a device's own choice simply stays.
+  useEffect(() => {
+    void followPersonLanguage(me.language).catch(() => {});
+  }, [me.language]);
 
   // The saved place of this window: restored once for the same person.
   useEffect(() => {
