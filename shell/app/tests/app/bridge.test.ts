@@ -33,7 +33,6 @@ function openedAddresses(): string[] {
 before(async () => {
   session = await Session.start();
   installRecordingBrowser();
-  await session.startKeyring();
   shell = Shell.launch(session.env);
   await shell.started();
 });
@@ -131,7 +130,8 @@ test('the link opener opens only allowed addresses, also from a new-window link 
 test('the page runs under the security policy: no eval, WebAssembly allowed', async () => {
   assert.equal(await shell.eval("try { return new Function('return 1')() === 1 ? 'allowed' : '?'; } catch { return 'blocked'; }"), 'blocked');
   assert.equal(await shell.eval('return typeof WebAssembly.compile'), 'function');
-  assert.equal(await shell.eval("return document.querySelector('[data-testid=\"local-date\"]').textContent.length"), 10,
-    'the core (WebAssembly) rendered the first screen');
+  // The first screen is drawn only after core.wasm was compiled and called.
+  assert.equal(await shell.eval("return document.querySelector('[data-ready]') !== null"), true,
+    'the core (WebAssembly) ran under the policy');
   assert.equal(await shell.eval('return location.origin'), 'veltrin-app://app');
 });

@@ -12,8 +12,10 @@ after(() => session.stop());
 
 test('the page fetches from the loopback service on port 8080 with its own origin, and nowhere else', async () => {
   const origins: string[] = [];
+  const probe = `/shell-test-${process.pid}`;
   const server = createServer((request, response) => {
-    origins.push(String(request.headers.origin));
+    // Only this test's own requests count; anything else on the port is not ours.
+    if (request.url === probe) origins.push(String(request.headers.origin));
     response.writeHead(200, { 'access-control-allow-origin': 'veltrin-app://app', 'content-type': 'application/json' });
     response.end('{"answer":"from the service"}');
   });
@@ -23,9 +25,9 @@ test('the page fetches from the loopback service on port 8080 with its own origi
     await shell.started();
     const fetchFrom = (address: string) =>
       shell.eval(`try { return await (await fetch(${JSON.stringify(address)})).json(); } catch (error) { return 'refused'; }`);
-    assert.deepEqual(await fetchFrom('http://127.0.0.1:8080/api/health'), { answer: 'from the service' });
-    assert.equal(await fetchFrom('http://127.0.0.1:8081/api/health'), 'refused');
-    assert.equal(await fetchFrom('http://localhost:8080/api/health'), 'refused');
+    assert.deepEqual(await fetchFrom(`http://127.0.0.1:8080${probe}`), { answer: 'from the service' });
+    assert.equal(await fetchFrom(`http://127.0.0.1:8081${probe}`), 'refused');
+    assert.equal(await fetchFrom(`http://localhost:8080${probe}`), 'refused');
     assert.deepEqual(origins, ['veltrin-app://app']);
   } finally {
     await shell.stop();

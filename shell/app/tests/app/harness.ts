@@ -89,7 +89,11 @@ export class Session {
     // Services the bus starts inherit its output; letting go of it keeps them
     // from holding this process open.
     bus.stdout!.destroy();
-    return new Session(xvfb, bus, home, display, address);
+    const session = new Session(xvfb, bus, home, display, address);
+    // The page reads its saved workspace through the storage commands at boot,
+    // as on a desktop with an unlocked keyring.
+    await session.startKeyring();
+    return session;
   }
 
   /**
