@@ -2,7 +2,11 @@
 // `veltrin:` addresses reach the page, at launch (once) and while running.
 import assert from 'node:assert/strict';
 import { after, before, test } from 'node:test';
-import { deadline, recordedEvents, recordEvents, Session, Shell, waitFor } from './harness.ts';
+import { dirname, join } from 'node:path';
+import { fileURLToPath } from 'node:url';
+import { deadline, recordedEvents, recordEvents, run, Session, Shell, shellBinary, waitFor } from './harness.ts';
+
+const here = dirname(fileURLToPath(import.meta.url));
 
 let session: Session;
 before(async () => (session = await Session.start()));
@@ -47,6 +51,22 @@ test('a second launch carrying veltrin: addresses delivers them to the page', as
     await waitFor('the deep-link event', async () => (await recordedEvents(first)).length > 0);
     assert.deepEqual(await recordedEvents(first), [['deep-link', ['veltrin://auth/callback?ticket=1', 'VELTRIN:second']]]);
     assert.ok((await first.state()).visible);
+  } finally {
+    await first.stop();
+  }
+});
+
+test('the installed desktop entry hands a veltrin: address opened by the desktop to the running app', async () => {
+  const install = await run(join(here, '..', '..', 'install-desktop-entry.sh'), [shellBinary], session.env);
+  assert.equal(install.code, 0, install.stderr);
+  const first = Shell.launch(session.env);
+  try {
+    await first.started();
+    await recordEvents(first);
+    const opened = await run('gio', ['open', 'veltrin://signin/done?ticket=42'], session.env);
+    assert.equal(opened.code, 0, opened.stderr);
+    await waitFor('the deep-link event', async () => (await recordedEvents(first)).length > 0);
+    assert.deepEqual(await recordedEvents(first), [['deep-link', ['veltrin://signin/done?ticket=42']]]);
   } finally {
     await first.stop();
   }
