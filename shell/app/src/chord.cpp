@@ -23,7 +23,6 @@ struct ChordGrab::State {
   KeyCode keycode = 0;
   Chord chord{};
   Handler handler;
-  bool pressed = false;
 };
 
 namespace {
@@ -35,9 +34,7 @@ GdkFilterReturn filterKeyEvent(GdkXEvent* native, GdkEvent*, gpointer data) {
   const XKeyEvent& key = event->xkey;
   const unsigned relevant = key.state & ~(LockMask | Mod2Mask);
   if (key.keycode != state->keycode || relevant != state->chord.modifiers) return GDK_FILTER_CONTINUE;
-  const bool press = event->type == KeyPress;
-  state->pressed = press;
-  state->handler(press);
+  state->handler(event->type == KeyPress);
   return GDK_FILTER_REMOVE;
 }
 

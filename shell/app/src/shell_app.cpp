@@ -11,7 +11,7 @@
 #include "tray.hpp"
 
 #include <cstdio>
-#include <unistd.h>
+#include <utility>
 
 namespace veltrin::shell {
 namespace {

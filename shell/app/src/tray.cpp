@@ -15,7 +15,6 @@ struct Tray::State {
   TrayActions actions;
   AppIndicator* indicator = nullptr;
   GtkWidget* menu = nullptr;
-  std::string iconFolder;
 };
 
 namespace {
@@ -67,7 +66,6 @@ std::expected<std::unique_ptr<Tray>, std::string> Tray::create(TrayActions actio
 
   auto state = std::make_unique<State>();
   state->actions = std::move(actions);
-  state->iconFolder = *folder;
   state->indicator = app_indicator_new_with_path(std::string(config::trayId).c_str(), "veltrin-tray",
                                                  APP_INDICATOR_CATEGORY_APPLICATION_STATUS, folder->c_str());
   if (!state->indicator) return std::unexpected(std::string("the tray icon could not be created"));
