@@ -187,3 +187,13 @@ test('a document flagged for privacy cleanup is written twice before it is shown
   store.hydrate(text!);
   assert.equal(store.get<{ cursor: number }>(['cursor']).cursor, 9);
 });
+
+test('an invalid legacy copy is never carried into an account, and nothing is written', async () => {
+  const { backend, persistence } = await setUp();
+  const broken = legacyDocument({ apiOrigin: base, items: 'not a list' });
+  backend.values.set(LOCAL_KEY, broken);
+  persistence.configureWorkspace(workspaceScope(base, session, true));
+  assert.equal(await persistence.load(), null);
+  assert.equal(backend.writes.length, 0);
+  assert.equal(backend.values.get(LOCAL_KEY), broken);
+});
