@@ -2,7 +2,7 @@
 // around it. Every change of account reloads the page, so the scope is
 // chosen once.
 import { useLanguage } from './copy/index.ts';
-import { Frame } from './screens/frame/index.tsx';
+import { Frame, frameMemory, type FrameMemory } from './screens/frame/index.tsx';
 import { CONNECTED_ONLY, serviceBase } from './screens/frame/config.ts';
 import { defaultBackend, PageStore, Persistence, workspaceScope, type WorkspaceScope } from './state/index.ts';
 
@@ -10,6 +10,8 @@ export interface OpenWorkspace {
   store: PageStore;
   persistence: Persistence;
   scope: WorkspaceScope;
+  /** What the frame keeps across a rebuild in another language. */
+  memory: FrameMemory;
 }
 
 /** The store, its saved copy and the workspace scope of this page load (no session yet in this build). */
@@ -20,11 +22,11 @@ export function openWorkspace(): OpenWorkspace {
   const scope = workspaceScope(base, null, CONNECTED_ONLY);
   persistence.configureWorkspace(scope);
   store.configure({ connected: false, learningNamespace: base });
-  return { store, persistence, scope: persistence.workspace() };
+  return { store, persistence, scope: persistence.workspace(), memory: frameMemory() };
 }
 
 /** Keyed by the language: a change rebuilds every view in the new words, the store lives on. */
 export function App({ workspace }: { workspace: OpenWorkspace }) {
   const language = useLanguage();
-  return <Frame key={language} store={workspace.store} persistence={workspace.persistence} scope={workspace.scope} />;
+  return <Frame key={language} {...workspace} />;
 }

@@ -23,20 +23,23 @@ import { loadSetupInterview, type SetupInterviewProps } from './seams.ts';
 import { FIRST_SCREEN_GRACE_MS } from './timing.ts';
 import { useUpdateInstalling } from './update.ts';
 import { BoxOverlay } from './overlays.tsx';
+import type { FrameMemory } from './navigation.ts';
 import { Workspace, type Me } from './workspace.tsx';
 
 export { setUpdateInstalling } from './update.ts';
+export { frameMemory, type FrameMemory } from './navigation.ts';
 export { useFrameOperations, Refused, type FrameOperations } from './operations.ts';
 
 export interface FrameProps {
   store: PageStore;
   persistence: Persistence;
   scope: WorkspaceScope;
+  memory: FrameMemory;
 }
 
 type Load = { state: 'loading' } | { state: 'loaded' } | { state: 'failed'; message: string };
 
-export function Frame({ store, persistence, scope }: FrameProps) {
+export function Frame({ store, persistence, scope, memory }: FrameProps) {
   const revision = useRevision(store);
   const [load, setLoad] = useState<Load>({ state: 'loading' });
   const [server, setServer] = useState({ answered: false, reachable: false });
@@ -47,7 +50,11 @@ export function Frame({ store, persistence, scope }: FrameProps) {
   // The Box opens from the shell whatever shows; in the workspace it is the workspace's overlay.
   const [boxRequests, setBoxRequests] = useState(0);
   const [boxOpen, setBoxOpen] = useState(false);
-  const [boxText, setBoxText] = useState('');
+  const [boxText, setBoxTextState] = useState(memory.boxText);
+  const setBoxText = (text: string) => {
+    memory.boxText = text;
+    setBoxTextState(text);
+  };
   const updatingNow = useRef(updating);
   updatingNow.current = updating;
   const now = useClock((at) => {
@@ -146,6 +153,7 @@ export function Frame({ store, persistence, scope }: FrameProps) {
           boxRequests={boxRequests}
           boxText={boxText}
           onBoxText={setBoxText}
+          memory={memory}
         />
       )}
       {choice.screen !== 'workspace' && boxOpen && !updating && (

@@ -27,6 +27,21 @@ export const initialNav: NavState = {
   subjectsEditing: false,
 };
 
+/**
+ * What the frame keeps for the life of the window, outside the views: a
+ * change of language rebuilds every view, and the person stays where they
+ * were (Settings stays open on the language they just chose).
+ */
+export interface FrameMemory {
+  nav: NavState;
+  placeRestored: boolean;
+  boxText: string;
+}
+
+export function frameMemory(): FrameMemory {
+  return { nav: initialNav, placeRestored: false, boxText: '' };
+}
+
 export type NavAction =
   | { kind: 'go'; nav: Nav; overlay?: Overlay }
   | { kind: 'home' }

@@ -10,7 +10,7 @@ import { Avatar } from './avatar.tsx';
 import type { Feedback } from './feedback.ts';
 import { useFeedback } from './hooks.ts';
 import { isMac } from './keys.ts';
-import { initialNav, navigate, type NavState } from './navigation.ts';
+import { navigate, type FrameMemory, type NavState } from './navigation.ts';
 import { NoticeLine, SaveToast } from './notices.tsx';
 import { createOperations, OperationsContext } from './operations.ts';
 import { BoxOverlay, HelpSheet, SettingsOverlay } from './overlays.tsx';
@@ -41,6 +41,7 @@ interface WorkspaceProps {
   boxRequests: number;
   boxText: string;
   onBoxText(text: string): void;
+  memory: FrameMemory;
 }
 
 function sessionStore(): Storage | null {
@@ -59,9 +60,10 @@ interface RailRow {
 }
 
 export function Workspace(props: WorkspaceProps) {
-  const { store, persistence, feedback, revision, now, me, hasSession, updating, boxRequests, boxText, onBoxText } = props;
+  const { store, persistence, feedback, revision, now, me, hasSession, updating, boxRequests, boxText, onBoxText, memory } = props;
   useFeedback(feedback);
-  const [nav, dispatch] = useReducer(navigate, initialNav);
+  const [nav, dispatch] = useReducer(navigate, memory.nav);
+  memory.nav = nav;
   const main = useRef<HTMLElement>(null);
   const searchInput = useRef<HTMLInputElement>(null);
   const account = `${me.companyId}:${me.id}`;
@@ -84,6 +86,8 @@ export function Workspace(props: WorkspaceProps) {
 
   // The saved place of this window: restored once for the same person.
   useEffect(() => {
+    if (memory.placeRestored) return;
+    memory.placeRestored = true;
     const text = sessionStore()?.getItem(PLACE_KEY);
     const place = text ? restorePlace(text, me.id) : null;
     if (!place) return;
@@ -128,6 +132,7 @@ export function Workspace(props: WorkspaceProps) {
   useEffect(() => {
     if (boxRequests > 0 && !updating) dispatch({ kind: 'overlay', overlay: 'box' });
   }, [boxRequests]);
+
 
   const onKey = useCallback(
     (event: KeyboardEvent) => {
