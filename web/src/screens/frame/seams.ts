@@ -3,6 +3,7 @@
 // (the bundler includes every screens/*/index.tsx this pattern can reach); a
 // folder that is not there yet leaves its seam empty (null).
 import type { ComponentType } from 'preact';
+import { useEffect, useState } from 'preact/hooks';
 
 export interface SetupInterviewProps {
   /** Called once the interview has set the workspace up. */
@@ -11,6 +12,13 @@ export interface SetupInterviewProps {
 
 export interface SettingsProps {
   onClose(): void;
+}
+
+/** What the frame gives the queue pane (My queue, or Waiting for the work the person sent). */
+export interface QueuePaneProps {
+  mode: 'queue' | 'posts';
+  now: number;
+  onOpen(itemId: string): void;
 }
 
 async function lookUp<T>(load: () => Promise<Record<string, unknown>>, name: string): Promise<T | null> {
@@ -39,4 +47,22 @@ export function loadSetupInterview(): Promise<ComponentType<SetupInterviewProps>
 /** The full Settings dialog (`Settings` of screens/settings). */
 export function loadSettings(): Promise<ComponentType<SettingsProps> | null> {
   return lookUp(() => screen('settings'), 'Settings');
+}
+
+/** The queue pane (`QueuePane` of screens/queue). */
+export function loadQueuePane(): Promise<ComponentType<QueuePaneProps> | null> {
+  return lookUp(() => screen('queue'), 'QueuePane');
+}
+
+/** Loads a seam once per mount: undefined while looking, then the screen or null. */
+export function useSeam<P>(load: () => Promise<ComponentType<P> | null>): ComponentType<P> | null | undefined {
+  const [found, setFound] = useState<ComponentType<P> | null | undefined>(undefined);
+  useEffect(() => {
+    let live = true;
+    void load().then((screen) => live && setFound(() => screen));
+    return () => {
+      live = false;
+    };
+  }, []);
+  return found;
 }

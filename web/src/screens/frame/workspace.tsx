@@ -15,6 +15,7 @@ import { NoticeLine, SaveToast } from './notices.tsx';
 import { createOperations, OperationsContext } from './operations.ts';
 import { BoxOverlay, HelpSheet, SettingsOverlay } from './overlays.tsx';
 import { SearchField, SearchResultsPage, type SearchActions } from './search.tsx';
+import { loadQueuePane, useSeam } from './seams.ts';
 
 const PLACE_KEY = 'veltrin.place.v1';
 const SUPPORT_ADDRESS = 'support@veltrin.app';
@@ -261,6 +262,7 @@ export function Workspace(props: WorkspaceProps) {
               searchActions={searchActions}
               onRestoreHidden={restoreHidden}
               onCloseItem={() => dispatch({ kind: 'closeItem' })}
+              onOpenItem={(id) => dispatch({ kind: 'openItem', id, from: 'destination' })}
             />
           </main>
         </div>
@@ -286,6 +288,7 @@ interface MainAreaProps {
   searchActions: SearchActions;
   onRestoreHidden(id: string): void;
   onCloseItem(): void;
+  onOpenItem(id: string): void;
 }
 
 function destinationName(nav: Nav): string {
@@ -297,7 +300,8 @@ function destinationName(nav: Nav): string {
   return names[nav];
 }
 
-function MainArea({ store, nav, shown, now, revision, openCount, searchActions, onRestoreHidden, onCloseItem }: MainAreaProps) {
+function MainArea({ store, nav, shown, now, revision, openCount, searchActions, onRestoreHidden, onCloseItem, onOpenItem }: MainAreaProps) {
+  const Queue = useSeam(loadQueuePane);
   if (nav.openItemId !== null) {
     const back = nav.openedFrom === 'search' && nav.designQuery !== null
       ? copy.shell.backToSearch
@@ -308,6 +312,9 @@ function MainArea({ store, nav, shown, now, revision, openCount, searchActions, 
     return (
       <SearchResultsPage query={nav.designQuery} person={nav.searchPerson} revision={revision} actions={searchActions} onRestoreHidden={onRestoreHidden} />
     );
+  }
+  if (Queue && (shown === 'queue' || shown === 'sent')) {
+    return <Queue mode={shown === 'queue' ? 'queue' : 'posts'} now={now} onOpen={onOpenItem} />;
   }
   if (shown === 'queue') return <QueueArea store={store} now={now} openCount={openCount} />;
   if (shown === 'sent') {
