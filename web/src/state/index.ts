@@ -16,3 +16,4 @@ export {
 } from './persistence.ts';
 export { defaultBackend, indexedDbBackend, shellBackend, type Location, type StorageBackend } from './backend.ts';
 export { migrateSecureValue, migrationSentences, recoverStore, type SecureMigration } from './migration.ts';
+export { SAVING_SHOWN_AFTER_MS, watchDisplayedStatus } from './displayed-status.ts';
