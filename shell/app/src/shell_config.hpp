@@ -34,6 +34,8 @@ inline constexpr std::string_view alternativeApiHost = "api.veltrin.com"; // the
 inline constexpr std::string_view localService = "127.0.0.1:8080";        // a service run on this machine
 
 // Scripts, frames and everything unlisted from the page's own origin only.
+// The loopback service is named both by address and as localhost (the page's
+// default service address uses the name).
 // 'wasm-unsafe-eval' is the one addition: WebKit refuses to compile the core's
 // WebAssembly module without it (it does not allow eval).
 inline constexpr std::string_view contentSecurityPolicy =
@@ -42,7 +44,7 @@ inline constexpr std::string_view contentSecurityPolicy =
     "style-src 'self' 'unsafe-inline'; "
     "img-src 'self' data:; "
     "frame-src 'self'; "
-    "connect-src 'self' http://127.0.0.1:8080 ws://127.0.0.1:8080 "
+    "connect-src 'self' http://127.0.0.1:8080 ws://127.0.0.1:8080 http://localhost:8080 ws://localhost:8080 "
     "https://*.veltrin.app wss://*.veltrin.app "
     "https://api.veltrin.com "
     "https://api.veltrin.app wss://api.veltrin.app";

@@ -1,6 +1,6 @@
 // The page's origin and the security policy in connected mode: a fetch to the
 // loopback service on port 8080 goes out with the origin veltrin-app://app and
-// is read under CORS; any other port is refused by the policy.
+// (or localhost:8080) is read under CORS; any other port is refused by the policy.
 import assert from 'node:assert/strict';
 import { createServer } from 'node:http';
 import { after, before, test } from 'node:test';
@@ -27,8 +27,9 @@ test('the page fetches from the loopback service on port 8080 with its own origi
       shell.eval(`try { return await (await fetch(${JSON.stringify(address)})).json(); } catch (error) { return 'refused'; }`);
     assert.deepEqual(await fetchFrom(`http://127.0.0.1:8080${probe}`), { answer: 'from the service' });
     assert.equal(await fetchFrom(`http://127.0.0.1:8081${probe}`), 'refused');
-    assert.equal(await fetchFrom(`http://localhost:8080${probe}`), 'refused');
-    assert.deepEqual(origins, ['veltrin-app://app']);
+    assert.deepEqual(await fetchFrom(`http://localhost:8080${probe}`), { answer: 'from the service' });
+    assert.equal(await fetchFrom(`http://[::1]:8081${probe}`), 'refused');
+    assert.deepEqual(origins, ['veltrin-app://app', 'veltrin-app://app']);
   } finally {
     await shell.stop();
     server.close();
