@@ -4,7 +4,6 @@
 // the shell `ready` at the first meaningful paint, runs the 30-second clock,
 // and shows the storage layer's notices and the cover while an update installs.
 import { useEffect, useRef, useState } from 'preact/hooks';
-import type { ComponentType } from 'preact';
 import { copy } from '../../copy/index.ts';
 import { chooseScreen } from '../../core/frame.ts';
 import { onOpenBox, signalReady } from '../../platform/index.ts';
@@ -19,7 +18,7 @@ import { reachable } from './config.ts';
 import { installFocusStack } from './focus-stack.ts';
 import { Feedback } from './feedback.ts';
 import { useClock, useRevision } from './hooks.ts';
-import { loadSetupInterview, type SetupInterviewProps } from './seams.ts';
+import { loadSetupInterview, useSeam, type SetupInterviewProps } from './seams.ts';
 import { FIRST_SCREEN_GRACE_MS } from './timing.ts';
 import { useUpdateInstalling } from './update.ts';
 import { BoxOverlay } from './overlays.tsx';
@@ -139,7 +138,9 @@ export function Frame({ store, persistence, scope, memory }: FrameProps) {
           </div>
         </div>
       )}
-      {choice.screen === 'setup' && <SetupSeam onFinished={() => persistence.save().catch(() => {})} />}
+      {choice.screen === 'setup' && (
+        <SetupSeam store={store} persistence={persistence} base={scope.base} onFinished={() => persistence.save().catch(() => {})} />
+      )}
       {choice.screen === 'workspace' && me && (
         <Workspace
           store={store}
@@ -170,13 +171,6 @@ export function Frame({ store, persistence, scope, memory }: FrameProps) {
 
 /** The setup interview, when its screen is part of the page. */
 function SetupSeam(props: SetupInterviewProps) {
-  const [Interview, setInterview] = useState<ComponentType<SetupInterviewProps> | null>(null);
-  useEffect(() => {
-    let live = true;
-    void loadSetupInterview().then((found) => live && found && setInterview(() => found));
-    return () => {
-      live = false;
-    };
-  }, []);
+  const Interview = useSeam(loadSetupInterview);
   return Interview ? <Interview {...props} /> : null;
 }

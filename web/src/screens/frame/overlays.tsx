@@ -1,12 +1,12 @@
 // The overlays the frame opens over the page, one at a time: the Box, the
 // help sheet "How Veltrin works", and Settings. Each is a dialog; Escape is
 // handled by the frame's keys, focus by the focus stack.
-import { useEffect, useState } from 'preact/hooks';
-import type { ComponentChildren, ComponentType } from 'preact';
+import { useState } from 'preact/hooks';
+import type { ComponentChildren } from 'preact';
 import { copy, getLanguage, isLanguage, LANGUAGES, setLanguage } from '../../copy/index.ts';
 import { Box } from '../box/index.tsx';
 import { keyCaps, isMac } from './keys.ts';
-import { loadSettings, type SettingsProps } from './seams.ts';
+import { loadSettings, useSeam, type SettingsProps } from './seams.ts';
 import { platform } from '../../platform/index.ts';
 
 export function Dialog({
@@ -164,14 +164,7 @@ export function LanguageChoice() {
  * the part of it this device needs from the start, the language.
  */
 export function SettingsOverlay({ onClose }: SettingsProps) {
-  const [Full, setFull] = useState<ComponentType<SettingsProps> | null | undefined>(undefined);
-  useEffect(() => {
-    let live = true;
-    void loadSettings().then((found) => live && setFull(() => found));
-    return () => {
-      live = false;
-    };
-  }, []);
+  const Full = useSeam(loadSettings);
   if (Full === undefined) return null;
   if (Full) return <Full onClose={onClose} />;
   return (

@@ -4,9 +4,15 @@
 // folder that is not there yet leaves its seam empty (null).
 import type { ComponentType } from 'preact';
 import { useEffect, useState } from 'preact/hooks';
+import type { PageStore, Persistence } from '../../state/index.ts';
 
 export interface SetupInterviewProps {
-  /** Called once the interview has set the workspace up. */
+  /** The workspace's store: drafts go to `onboardingDrafts`, the result sets the company up. */
+  store: PageStore;
+  persistence: Persistence;
+  /** The service address, the first part of the draft's key. */
+  base: string;
+  /** Called once the interview has set the workspace up; the frame saves and shows the workspace. */
   onFinished(): void;
 }
 
