@@ -45,5 +45,6 @@ export function timeProbe(zone: string, at: string, module?: CoreModule): TimePr
 
 export * from './time.ts';
 export * from './domain.ts';
+export * from './queue.ts';
 export * from './routing.ts';
 export * from './links.ts';
