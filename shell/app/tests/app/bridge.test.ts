@@ -53,7 +53,9 @@ const commands: [string, Record<string, string>, string][] = [
 
 test('every command called from a second web view is refused with its window sentence', async () => {
   await shell.request({ op: 'open-window', window: 'probe' });
-  await shell.pageReady('probe');
+  // The page there cannot open its saved workspace (storage is refused), so
+  // only its bridge is awaited.
+  await shell.bridgeReady('probe');
   for (const [command, args, sentence] of commands)
     assert.deepEqual(await shell.call(command, args, 'probe'), { error: sentence }, command);
   // Facilities are granted to the main window only.

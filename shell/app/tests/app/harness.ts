@@ -221,6 +221,11 @@ export class Shell {
     await this.pageReady();
   }
 
+  /** Waits until the page's bridge module has loaded in `window` (it need not finish booting). */
+  bridgeReady(window = 'main'): Promise<true> {
+    return waitFor(`the bridge in ${window}`, async () => (await this.eval('return !!window.__veltrinShell', window)) === true);
+  }
+
   /** Waits until the page in `window` has rendered its first screen. */
   pageReady(window = 'main'): Promise<true> {
     return waitFor(`the page in ${window}`, async () =>
