@@ -13,6 +13,8 @@ bare=$native/shell/veltrin-bare-webview
 home=$(mktemp -d /tmp/veltrin-bench.XXXXXX)
 trap 'rm -rf "$home"' EXIT
 mkdir -m 700 -p "$home/runtime"
+# No accessibility bus: its registry would start with the first run only and print on standard output.
+export NO_AT_BRIDGE=1
 export XDG_DATA_HOME=$home/data XDG_CACHE_HOME=$home/cache XDG_CONFIG_HOME=$home/config XDG_RUNTIME_DIR=$home/runtime
 
 # Prints the cold_start_ms figure of one run of "$@", or nothing on failure.
