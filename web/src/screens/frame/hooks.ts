@@ -1,6 +1,6 @@
 // Small hooks the frame's views share: the store's revision, the clock, and
 // the feedback lines.
-import { useEffect, useState } from 'preact/hooks';
+import { useEffect, useRef, useState } from 'preact/hooks';
 import type { PageStore } from '../../state/index.ts';
 import { CLOCK_MS } from './timing.ts';
 import type { Feedback } from './feedback.ts';
@@ -18,14 +18,17 @@ export function useRevision(store: PageStore): number {
 /** `now` in milliseconds, advanced every 30 seconds. */
 export function useClock(onTick?: (now: number) => void): number {
   const [now, setNow] = useState(Date.now);
+  // The latest callback, so a render never restarts the interval.
+  const tick = useRef(onTick);
+  tick.current = onTick;
   useEffect(() => {
     const timer = setInterval(() => {
       const at = Date.now();
       setNow(at);
-      onTick?.(at);
+      tick.current?.(at);
     }, CLOCK_MS);
     return () => clearInterval(timer);
-  }, [onTick]);
+  }, []);
   return now;
 }
 
