@@ -26,6 +26,8 @@ export interface FrameOperations {
   showNotice(text: string): void;
   openOwnership(): void;
   showMyPosts(itemId?: string): void;
+  /** Local workspace: runs the setup interview as a preview over the workspace. */
+  openOnboardingPreview(): void;
 }
 
 export function createOperations(options: {
@@ -35,8 +37,9 @@ export function createOperations(options: {
   account(): string;
   openOwnership(): void;
   showMyPosts(itemId?: string): void;
+  openOnboardingPreview(): void;
 }): FrameOperations {
-  const { store, persistence, feedback, account } = options;
+  const { persistence, feedback, account } = options;
   const requireMember = () => {
     const refusal = memberRefusal();
     if (refusal) throw new Refused(refusal);
@@ -54,6 +57,7 @@ export function createOperations(options: {
     showNotice: (text) => feedback.showNotice(text),
     openOwnership: options.openOwnership,
     showMyPosts: options.showMyPosts,
+    openOnboardingPreview: options.openOnboardingPreview,
   };
 }
 

@@ -55,6 +55,22 @@ export function loadSettings(): Promise<ComponentType<SettingsProps> | null> {
   return lookUp(() => screen('settings'), 'Settings');
 }
 
+export interface SetupChecklistProps {
+  store: PageStore;
+  filtering?: boolean;
+  onOpenMap(): void;
+}
+
+/** "Finish setting up" above My queue (`SetupChecklist` of screens/onboarding). */
+export function loadSetupChecklist(): Promise<ComponentType<SetupChecklistProps> | null> {
+  return lookUp(() => screen('onboarding'), 'SetupChecklist');
+}
+
+/** The setup interview run as a preview (`OnboardingPreview` of screens/onboarding). */
+export function loadOnboardingPreview(): Promise<ComponentType<{ onClose(): void }> | null> {
+  return lookUp(() => screen('onboarding'), 'OnboardingPreview');
+}
+
 /** The queue pane (`QueuePane` of screens/queue). */
 export function loadQueuePane(): Promise<ComponentType<QueuePaneProps> | null> {
   return lookUp(() => screen('queue'), 'QueuePane');

@@ -15,7 +15,7 @@ import { NoticeLine, SaveToast } from './notices.tsx';
 import { createOperations, OperationsContext } from './operations.ts';
 import { BoxOverlay, HelpSheet, SettingsOverlay } from './overlays.tsx';
 import { SearchField, SearchResultsPage, type SearchActions } from './search.tsx';
-import { loadQueuePane, useSeam } from './seams.ts';
+import { loadOnboardingPreview, loadQueuePane, loadSetupChecklist, useSeam } from './seams.ts';
 
 const PLACE_KEY = 'veltrin.place.v1';
 const SUPPORT_ADDRESS = 'support@veltrin.app';
@@ -113,6 +113,7 @@ export function Workspace(props: WorkspaceProps) {
   const openOverlay = (overlay: NavState['overlay']) => dispatch({ kind: 'overlay', overlay });
   const closeOverlay = () => dispatch({ kind: 'overlay', overlay: 'none' });
 
+  const Preview = useSeam(loadOnboardingPreview);
   const operations = useMemo(
     () =>
       createOperations({
@@ -121,6 +122,7 @@ export function Workspace(props: WorkspaceProps) {
         feedback,
         account: () => account,
         openOwnership: () => dispatch({ kind: 'ownership' }),
+        openOnboardingPreview: () => dispatch({ kind: 'overlay', overlay: 'onboarding-preview' }),
         showMyPosts: () => {
           dispatch({ kind: 'go', nav: 'sent' });
           setWorkView('posts');
@@ -263,6 +265,7 @@ export function Workspace(props: WorkspaceProps) {
               onRestoreHidden={restoreHidden}
               onCloseItem={() => dispatch({ kind: 'closeItem' })}
               onOpenItem={(id) => dispatch({ kind: 'openItem', id, from: 'destination' })}
+              onOpenMap={() => go('subjects')}
             />
           </main>
         </div>
@@ -274,6 +277,7 @@ export function Workspace(props: WorkspaceProps) {
         <HelpSheet collaborator={collaborator} supportAddress={SUPPORT_ADDRESS} onClose={closeOverlay} onWrite={() => openOverlay('box')} />
       )}
       {!updating && nav.overlay === 'settings' && <SettingsOverlay onClose={closeOverlay} />}
+      {!updating && nav.overlay === 'onboarding-preview' && Preview && <Preview onClose={closeOverlay} />}
     </OperationsContext.Provider>
   );
 }
@@ -289,6 +293,7 @@ interface MainAreaProps {
   onRestoreHidden(id: string): void;
   onCloseItem(): void;
   onOpenItem(id: string): void;
+  onOpenMap(): void;
 }
 
 function destinationName(nav: Nav): string {
@@ -300,7 +305,7 @@ function destinationName(nav: Nav): string {
   return names[nav];
 }
 
-function MainArea({ store, nav, shown, now, revision, openCount, searchActions, onRestoreHidden, onCloseItem, onOpenItem }: MainAreaProps) {
+function MainArea({ store, nav, shown, now, revision, openCount, searchActions, onRestoreHidden, onCloseItem, onOpenItem, onOpenMap }: MainAreaProps) {
   const Queue = useSeam(loadQueuePane);
   if (nav.openItemId !== null) {
     const back = nav.openedFrom === 'search' && nav.designQuery !== null
@@ -316,7 +321,7 @@ function MainArea({ store, nav, shown, now, revision, openCount, searchActions, 
   if (Queue && (shown === 'queue' || shown === 'sent')) {
     return <Queue mode={shown === 'queue' ? 'queue' : 'posts'} now={now} onOpen={onOpenItem} />;
   }
-  if (shown === 'queue') return <QueueArea store={store} now={now} openCount={openCount} />;
+  if (shown === 'queue') return <QueueArea store={store} now={now} openCount={openCount} onOpenMap={onOpenMap} />;
   if (shown === 'sent') {
     return (
       <section class="page">
@@ -347,7 +352,8 @@ function MainArea({ store, nav, shown, now, revision, openCount, searchActions, 
   );
 }
 
-function QueueArea({ store, now, openCount }: { store: PageStore; now: number; openCount: number }) {
+function QueueArea({ store, now, openCount, onOpenMap }: { store: PageStore; now: number; openCount: number; onOpenMap(): void }) {
+  const Checklist = useSeam(loadSetupChecklist);
   const { settings, timezone } = store.visible<{ settings?: { timezone?: string; batchWindows?: string[] } | null; timezone: string }>([
     'settings',
     'timezone',
@@ -368,6 +374,7 @@ function QueueArea({ store, now, openCount }: { store: PageStore; now: number; o
         </h1>
         <p class="lead">{copy.shell.queueLead}</p>
       </header>
+      {Checklist && <Checklist store={store} onOpenMap={onOpenMap} />}
       {openCount === 0 && (
         <div class="empty-state">
           <p class="empty-title">{copy.shell.queueEmpty}</p>
