@@ -68,6 +68,12 @@ int ShellApp::run(int argc, char** argv) {
   application_ = gtk_application_new(std::string(config::bundleId).c_str(), G_APPLICATION_HANDLES_COMMAND_LINE);
   g_signal_connect(application_, "command-line", G_CALLBACK(onCommandLine), this);
   g_set_application_name(std::string(config::productName).c_str());
+  GError* error = nullptr;
+  if (!g_application_register(G_APPLICATION(application_), nullptr, &error)) {
+    writeStartFailure(std::string("cannot claim the single instance: ") + error->message);
+    g_error_free(error);
+    return 1;
+  }
   return g_application_run(G_APPLICATION(application_), argc, argv);
 }
 
