@@ -186,6 +186,23 @@ MethodResult areaMethod(Core& c, const json::Value& arg) {
   return a ? domain::toJson(*a) : json::Value();
 }
 
+// One item as it renders, with its events: what an item's page shows,
+// without carrying the whole workspace across.
+MethodResult itemMethod(Core& c, const json::Value& arg) {
+  const json::Value* id = arg.get("id");
+  if (!id || !id->isString()) return json::Value();
+  const store::State& v = c.store.visible();
+  auto found = std::ranges::find(*v.items, *id->asString(), &domain::Item::id);
+  if (found == v.items->end()) return json::Value();
+  json::Array events;
+  for (const auto& e : *v.events)
+    if (e.itemId == found->id) events.push_back(domain::toJson(e));
+  json::Object out;
+  out.append("item", domain::toJson(*found));
+  out.append("events", std::move(events));
+  return out;
+}
+
 MethodResult learningScopeMethod(Core& c, const json::Value& arg) {
   auto company = args::string(arg, "companyId");
   if (!company) return std::unexpected(company.error());
@@ -284,6 +301,7 @@ constexpr Method kMethods[] = {
     {"store.examplesForRouting", examplesMethod},
     {"store.get", getMethod},
     {"store.hydrate", hydrateMethod},
+    {"store.item", itemMethod},
     {"store.learnSubject", learnSubjectMethod},
     {"store.learningScope", learningScopeMethod},
     {"store.markHydrated", markHydratedMethod},

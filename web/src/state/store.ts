@@ -85,6 +85,11 @@ export class PageStore {
     return this.cache.get(key) as T;
   }
 
+  /** One readable item with its events, or null: what an item's page shows. */
+  item<I = Record<string, unknown>, E = Record<string, unknown>>(id: string): { item: I; events: E[] } | null {
+    return this.call<{ item: I; events: E[] } | null>('store.item', { id });
+  }
+
   /** The named fields of the raw state (for writers such as the synchroniser). */
   get<T = Record<string, unknown>>(fields: readonly string[]): T {
     return this.call<T>('store.get', { fields });

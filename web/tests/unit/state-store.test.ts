@@ -58,5 +58,7 @@ test('refusals come back as errors carrying their sentence; clearing needs nobod
   assert.throws(() => store.setReplyDraft('c_1:p_me:i_9', { itemId: 'i_9', companyId: 'c_1', personId: 'p_me', body: '' }),
     /You no longer have access to this item\./);
   assert.equal(store.person<{ name: string }>('p_bo')?.name, 'Person p_bo');
+  assert.equal(store.item<{ id: string }>('i_1')?.item.id, 'i_1');
+  assert.equal(store.item('i_9'), null);
   assert.equal(store.area(null), null);
 });
