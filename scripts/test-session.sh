@@ -37,7 +37,12 @@ export VELTRIN_IN_TEST_SESSION=1
 export VELTRIN_TEST_KEYRING_HOME=$(mktemp -d /tmp/veltrin-keyring.XXXXXX)
 export VELTRIN_TEST_KEYRING_PASSWORD=veltrin-test-session
 export XDG_DATA_HOME=$VELTRIN_TEST_KEYRING_HOME
-cleanup() { rm -rf "$VELTRIN_TEST_KEYRING_HOME" "$XDG_RUNTIME_DIR"; }
+cleanup() {
+  # A web view may have started the document portal, which mounts doc/ in
+  # the runtime folder until the bus ends; unmount it so the folder can go.
+  fusermount3 -uz "$XDG_RUNTIME_DIR/doc" 2>/dev/null || fusermount -uz "$XDG_RUNTIME_DIR/doc" 2>/dev/null || true
+  rm -rf "$VELTRIN_TEST_KEYRING_HOME" "$XDG_RUNTIME_DIR" 2>/dev/null || true
+}
 trap cleanup EXIT
 
 eval "$(printf '%s' "$VELTRIN_TEST_KEYRING_PASSWORD" |
