@@ -1,6 +1,7 @@
 #include "veltrin/routing/evidence.hpp"
 
 #include <algorithm>
+#include <map>
 #include <numeric>
 #include <set>
 
@@ -80,11 +81,12 @@ std::vector<RoutingExample> scopedRoutingExamples(const std::vector<RoutingExamp
                                                   const std::optional<std::string>& body, const Host& host) {
   // The latest example per source item; on equal times the later one in the list.
   std::vector<const RoutingExample*> latest;
+  std::map<std::string_view, std::size_t> slotOfSource;
   for (const RoutingExample& example : examples) {
     if (example.companyId != companyId || !recent(example, nowMs)) continue;
-    auto same = std::ranges::find(latest, example.sourceId, [](const RoutingExample* e) { return e->sourceId; });
-    if (same == latest.end()) latest.push_back(&example);
-    else if (example.updatedAt >= (*same)->updatedAt) *same = &example;
+    auto [slot, added] = slotOfSource.emplace(example.sourceId, latest.size());
+    if (added) latest.push_back(&example);
+    else if (example.updatedAt >= latest[slot->second]->updatedAt) latest[slot->second] = &example;
   }
   std::vector<RoutingExample> kept;
   for (const RoutingExample* example : latest)

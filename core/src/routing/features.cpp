@@ -55,18 +55,31 @@ void addOnce(std::vector<std::string>& tokens, std::string token) {
   if (std::ranges::find(tokens, token) == tokens.end()) tokens.push_back(std::move(token));
 }
 
+bool isAscii(std::string_view s) {
+  return std::ranges::all_of(s, [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+}
+
 }  // namespace
 
 std::string cleanText(std::string_view text, const Host& host) {
   std::string unbraced = removeSpans(removeSpans(text, '{', '}'), '[', ']');
-  std::string decomposed = host.normalize("NFKD", unbraced);
-  std::string unmarked;
-  unmarked.reserve(decomposed.size());
-  for (std::size_t pos = 0; pos < decomposed.size();) {
-    char32_t c = text::nextCodePoint(decomposed, pos);
-    if (!text::isMark(c)) text::appendUtf8(unmarked, c);
+  std::string lowered;
+  if (isAscii(unbraced)) {
+    // Plain ASCII has nothing to decompose and no marks; lower-casing it is
+    // the same everywhere, so the host need not be asked.
+    lowered = std::move(unbraced);
+    for (char& c : lowered)
+      if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+  } else {
+    std::string decomposed = host.normalize("NFKD", unbraced);
+    std::string unmarked;
+    unmarked.reserve(decomposed.size());
+    for (std::size_t pos = 0; pos < decomposed.size();) {
+      char32_t c = text::nextCodePoint(decomposed, pos);
+      if (!text::isMark(c)) text::appendUtf8(unmarked, c);
+    }
+    lowered = host.lower(unmarked);
   }
-  std::string lowered = host.lower(unmarked);
   std::string clean;
   clean.reserve(lowered.size());
   bool gap = false;
@@ -89,17 +102,36 @@ Features features(std::string_view text, const Host& host) {
   out.clean = cleanText(text, host);
   const std::string paddedClean = padded(out.clean);
 
-  std::string remaining = paddedClean;
-  for (const Concept& c : concepts()) {
-    bool found = false;
-    for (std::string_view alias : c.aliases) {
-      std::string paddedAlias = padded(alias);
-      if (paddedClean.find(paddedAlias) == std::string::npos) continue;
-      found = true;
-      cutAll(remaining, paddedAlias);
-    }
-    if (found) out.tokens.emplace_back(c.tag);
+  // Which aliases occur at all: runs of up to longestAliasWords() words of the
+  // clean text, looked up in one set, instead of searching the text for each
+  // alias of the table.
+  std::vector<std::string_view> words;
+  for (std::size_t start = 0; start < out.clean.size();) {
+    std::size_t end = out.clean.find(' ', start);
+    if (end == std::string::npos) end = out.clean.size();
+    words.push_back(std::string_view(out.clean).substr(start, end - start));
+    start = end + 1;
   }
+  std::vector<std::string_view> present;
+  for (std::size_t i = 0; i < words.size(); ++i)
+    for (std::size_t n = 1; n <= longestAliasWords() && i + n <= words.size(); ++n) {
+      const char* begin = words[i].data();
+      std::string_view run(begin, static_cast<std::size_t>(words[i + n - 1].data() + words[i + n - 1].size() - begin));
+      if (isAlias(run)) present.push_back(run);
+    }
+
+  std::string remaining = paddedClean;
+  if (!present.empty())
+    for (const Concept& c : concepts()) {
+      bool found = false;
+      for (const std::string& paddedAlias : c.paddedAliases) {
+        std::string_view alias = std::string_view(paddedAlias).substr(1, paddedAlias.size() - 2);
+        if (std::ranges::find(present, alias) == present.end()) continue;
+        found = true;
+        cutAll(remaining, paddedAlias);
+      }
+      if (found) out.tokens.emplace_back(c.tag);
+    }
 
   std::size_t pos = 0;
   while (pos < remaining.size()) {
@@ -113,15 +145,7 @@ Features features(std::string_view text, const Host& host) {
     addOnce(out.tokens, std::string(word));
   }
 
-  for (std::size_t start = 0; start <= out.clean.size();) {
-    std::size_t end = out.clean.find(' ', start);
-    if (end == std::string::npos) end = out.clean.size();
-    if (isNegationWord(std::string_view(out.clean).substr(start, end - start))) {
-      out.negated = true;
-      break;
-    }
-    start = end + 1;
-  }
+  out.negated = std::ranges::any_of(words, isNegationWord);
   return out;
 }
 

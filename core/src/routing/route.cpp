@@ -1,6 +1,7 @@
 #include "veltrin/routing/route.hpp"
 
 #include <algorithm>
+#include <set>
 
 #include "veltrin/domain/tree.hpp"
 #include "veltrin/routing/evidence.hpp"
@@ -15,9 +16,13 @@ namespace {
 // Work lands only on subjects with nothing inside them: live leaves that do
 // not hide children. A parent is a group, never a destination.
 std::vector<Area> candidatesOf(const std::vector<Area>& areas) {
+  std::set<std::string> parents;  // of live subjects: only live children count
+  for (const Area& area : areas)
+    if (domain::isLive(area))
+      if (auto parent = domain::parentOf(area)) parents.insert(std::move(*parent));
   std::vector<Area> out;
   for (const Area& area : areas)
-    if (domain::isLive(area) && !area.hasHiddenChildren.valueOr(false) && domain::isLeaf(areas, area.id))
+    if (domain::isLive(area) && !area.hasHiddenChildren.valueOr(false) && !parents.contains(area.id))
       out.push_back(area);
   return out;
 }

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <string>
+#include <unordered_set>
 #include <vector>
 
 namespace veltrin::routing {
@@ -72,24 +73,49 @@ constexpr std::string_view kNegationWords[] = {"not", "no",  "never", "without",
 std::span<const Concept> concepts() {
   // The aliases longest first (stable, so equal lengths keep table order):
   // "google ads" must be cut before "ads" can claim half of it.
-  static const std::vector<std::vector<std::string_view>> sorted = [] {
-    std::vector<std::vector<std::string_view>> out;
+  static const std::vector<std::vector<std::string>> padded = [] {
+    std::vector<std::vector<std::string>> out;
     for (const auto& row : table()) {
       auto aliases = row.aliases;
       std::ranges::stable_sort(aliases, std::greater<>{}, &std::string_view::size);
-      out.push_back(std::move(aliases));
+      std::vector<std::string> list;
+      for (std::string_view alias : aliases) list.push_back(" " + std::string(alias) + " ");
+      out.push_back(std::move(list));
     }
     return out;
   }();
   static const std::vector<Concept> list = [] {
     std::vector<Concept> out;
-    for (std::size_t i = 0; i < table().size(); ++i) out.push_back({table()[i].tag, sorted[i]});
+    for (std::size_t i = 0; i < table().size(); ++i) out.push_back({table()[i].tag, padded[i]});
     return out;
   }();
   return list;
 }
 
-bool isStopWord(std::string_view word) { return std::ranges::find(kStopWords, word) != std::end(kStopWords); }
+bool isAlias(std::string_view words) {
+  static const std::unordered_set<std::string_view> aliases = [] {
+    std::unordered_set<std::string_view> set;
+    for (const auto& row : table()) set.insert(row.aliases.begin(), row.aliases.end());
+    return set;
+  }();
+  return aliases.contains(words);
+}
+
+std::size_t longestAliasWords() {
+  static const std::size_t longest = [] {
+    std::size_t most = 0;
+    for (const auto& row : table())
+      for (std::string_view alias : row.aliases)
+        most = std::max<std::size_t>(most, 1 + static_cast<std::size_t>(std::ranges::count(alias, ' ')));
+    return most;
+  }();
+  return longest;
+}
+
+bool isStopWord(std::string_view word) {
+  static const std::unordered_set<std::string_view> words(std::begin(kStopWords), std::end(kStopWords));
+  return words.contains(word);
+}
 
 bool isNegationWord(std::string_view word) {
   return std::ranges::find(kNegationWords, word) != std::end(kNegationWords);

@@ -3,16 +3,24 @@
 #pragma once
 
 #include <span>
+#include <string>
 #include <string_view>
 
 namespace veltrin::routing {
 
 struct Concept {
   std::string_view tag;  // "@hiring"
-  std::span<const std::string_view> aliases;  // longest first
+  // Longest first, each padded with one space at both ends (" new employee "),
+  // ready to be looked up in a padded clean text.
+  std::span<const std::string> paddedAliases;
 };
 
 std::span<const Concept> concepts();
+// Whether `words` (single-space separated) is an alias of some concept, and
+// the most words any alias has: a text can only contain an alias as a run of
+// at most that many of its words.
+bool isAlias(std::string_view words);
+std::size_t longestAliasWords();
 bool isStopWord(std::string_view word);
 bool isNegationWord(std::string_view word);
 
