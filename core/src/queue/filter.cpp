@@ -16,15 +16,25 @@ namespace {
 using domain::Item;
 using domain::ItemState;
 
-// As String.prototype.toLowerCase. Plain ASCII, by far the common case, is
-// lowered here; anything else goes to the host so that the page and native
-// builds agree on every script.
+// As String.prototype.toLowerCase. Text within Latin-1 (ASCII and the
+// accented letters of most western languages), by far the common case, is
+// lowered here: there the mapping is a fixed shift of A–Z and À–Þ (but ×).
+// Anything else goes to the host so that the page and native builds agree on
+// every script.
 std::string lowered(std::string_view text, const Host& host) {
-  bool ascii = std::ranges::all_of(text, [](char c) { return static_cast<unsigned char>(c) < 0x80; });
-  if (!ascii) return host.lower(text);
   std::string out(text);
-  for (char& c : out)
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+  for (std::size_t i = 0; i < out.size(); ++i) {
+    auto byte = static_cast<unsigned char>(out[i]);
+    if (byte < 0x80) {
+      if (byte >= 'A' && byte <= 'Z') out[i] = static_cast<char>(byte + 0x20);
+      continue;
+    }
+    if ((byte != 0xC2 && byte != 0xC3) || i + 1 >= out.size()) return host.lower(text);
+    auto next = static_cast<unsigned char>(out[i + 1]);
+    if ((next & 0xC0) != 0x80) return host.lower(text);
+    if (byte == 0xC3 && next <= 0x9E && next != 0x97) out[i + 1] = static_cast<char>(next + 0x20);
+    ++i;
+  }
   return out;
 }
 
