@@ -11,6 +11,7 @@ import { localWorkspace, seedLocalWorkspace, unexpectedErrors } from './frame-wo
 async function openSeeded(app: AppSession): Promise<Page> {
   const { page } = app;
   await page.locator('.frame[data-ready="true"][data-screen="setup"]').waitFor();
+  await app.screenshot('setup');
   // Let the first (empty) autosave land before the saved workspace goes in.
   await page.waitForTimeout(1000);
   await seedLocalWorkspace(page, localWorkspace());
