@@ -1,0 +1,139 @@
+#include "veltrin/onboarding/tree.hpp"
+
+#include <algorithm>
+
+namespace veltrin::onboarding {
+
+namespace {
+
+struct Forest {
+  std::span<const TreeEntry> entries;
+  // Children of each entry (by index), and the top-level entries; an entry
+  // whose parent is not present hangs from the root.
+  std::vector<std::vector<std::size_t>> children;
+  std::vector<std::size_t> top;
+  std::vector<std::optional<std::string>> drawnParent;
+
+  explicit Forest(std::span<const TreeEntry> list) : entries(list), children(list.size()), drawnParent(list.size()) {
+    for (std::size_t i = 0; i < list.size(); ++i) {
+      std::optional<std::size_t> parent;
+      if (list[i].parentId)
+        for (std::size_t j = 0; j < list.size(); ++j)
+          if (j != i && list[j].id == *list[i].parentId) parent = j;
+      if (parent && !descendsFrom(*parent, i)) {
+        children[*parent].push_back(i);
+        drawnParent[i] = list[*parent].id;
+      } else {
+        top.push_back(i);
+      }
+    }
+  }
+
+  // Guards against a cycle in the given parents.
+  bool descendsFrom(std::size_t node, std::size_t ancestor) const {
+    std::size_t steps = 0;
+    std::optional<std::string> at = entries[node].parentId;
+    if (node == ancestor) return true;
+    while (at && steps++ < entries.size()) {
+      if (*at == entries[ancestor].id) return true;
+      auto it = std::ranges::find(entries, *at, &TreeEntry::id);
+      if (it == entries.end()) return false;
+      at = it->parentId;
+    }
+    return steps > entries.size();
+  }
+};
+
+struct Wide {
+  const Forest& forest;
+  const TreeSizes& sizes;
+  TreeLayout& layout;
+  double cursor = 0;
+
+  // Places `i` and its children; answers its index in the layout.
+  std::size_t place(std::size_t i, int depth, int tone) {
+    const TreeEntry& e = forest.entries[i];
+    std::size_t slot = layout.entries.size();
+    PlacedEntry p{e.id, forest.drawnParent[i], depth, tone};
+    p.width = sizes.width;
+    p.height = e.note ? sizes.noteHeight : sizes.height;
+    p.x = sizes.rootWidth + sizes.columnGap + (depth - 1) * (sizes.width + sizes.columnGap);
+    layout.entries.push_back(p);
+    const auto& kids = forest.children[i];
+    if (kids.empty()) {
+      layout.entries[slot].y = cursor;
+      cursor += p.height + sizes.rowGap;
+    } else {
+      std::vector<std::size_t> placed;
+      for (std::size_t child : kids) placed.push_back(place(child, depth + 1, tone));
+      const PlacedEntry& first = layout.entries[placed.front()];
+      const PlacedEntry& last = layout.entries[placed.back()];
+      double y = std::max(0.0, (first.y + last.y + last.height) / 2 - p.height / 2);
+      layout.entries[slot].y = y;
+      cursor = std::max(cursor, y + p.height + sizes.rowGap);
+    }
+    return slot;
+  }
+};
+
+}  // namespace
+
+TreeLayout wideLayout(std::span<const TreeEntry> entries, const TreeSizes& sizes) {
+  Forest forest(entries);
+  TreeLayout layout;
+  Wide wide{forest, sizes, layout};
+  std::vector<std::size_t> tops;
+  for (std::size_t n = 0; n < forest.top.size(); ++n) {
+    tops.push_back(wide.place(forest.top[n], 1, static_cast<int>(n % kTones)));
+    wide.cursor += sizes.branchGap - sizes.rowGap;
+  }
+  layout.root = PlacedEntry{"", std::nullopt, 0, 0, 0, 0, sizes.rootWidth, sizes.rootHeight};
+  if (!tops.empty()) {
+    const PlacedEntry& first = layout.entries[tops.front()];
+    const PlacedEntry& last = layout.entries[tops.back()];
+    layout.root.y = std::max(0.0, (first.y + last.y + last.height) / 2 - sizes.rootHeight / 2);
+  }
+  layout.width = sizes.rootWidth;
+  layout.height = layout.root.y + layout.root.height;
+  for (const PlacedEntry& p : layout.entries) {
+    layout.width = std::max(layout.width, p.x + p.width);
+    layout.height = std::max(layout.height, p.y + p.height);
+  }
+  return layout;
+}
+
+TreeLayout narrowLayout(std::span<const TreeEntry> entries, double width, const NarrowSizes& sizes) {
+  Forest forest(entries);
+  TreeLayout layout;
+  double rowWidth = std::max(width, sizes.minWidth);
+  layout.root = PlacedEntry{"", std::nullopt, 0, 0, 0, 0, rowWidth, sizes.rootHeight};
+  double cursor = sizes.rootHeight + sizes.rowGap;
+  auto place = [&](auto&& self, std::size_t i, int depth, int tone) -> void {
+    const TreeEntry& e = forest.entries[i];
+    PlacedEntry p{e.id, forest.drawnParent[i], depth, tone};
+    p.x = depth * sizes.indent;
+    p.y = cursor;
+    p.width = std::max(rowWidth - p.x, sizes.minWidth);
+    p.height = e.note ? sizes.noteHeight : sizes.height;
+    cursor += p.height + sizes.rowGap;
+    layout.entries.push_back(p);
+    for (std::size_t child : forest.children[i]) self(self, child, depth + 1, tone);
+  };
+  for (std::size_t n = 0; n < forest.top.size(); ++n) place(place, forest.top[n], 1, static_cast<int>(n % kTones));
+  layout.width = rowWidth;
+  for (const PlacedEntry& p : layout.entries) layout.width = std::max(layout.width, p.x + p.width);
+  layout.height = cursor - sizes.rowGap;
+  return layout;
+}
+
+double fitScale(double treeWidth, double columnWidth) {
+  if (treeWidth <= 0 || columnWidth <= 0 || treeWidth <= columnWidth) return 1.0;
+  return columnWidth / treeWidth;
+}
+
+std::int64_t growDelayMs(int depth, std::size_t index, bool firstDrawing) {
+  double steps = firstDrawing ? 3.0 * depth + 0.6 * static_cast<double>(index) : static_cast<double>(index);
+  return static_cast<std::int64_t>((firstDrawing ? 120 : 0) + steps * 70 + 0.5);
+}
+
+}  // namespace veltrin::onboarding
