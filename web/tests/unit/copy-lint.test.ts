@@ -122,6 +122,7 @@ async function loadTables(): Promise<Record<Language, Copy>> {
 const SAME_AS_ENGLISH: Record<string, readonly Language[]> = {
   'shell.productName': LANGUAGE_CODES,
   'shell.navBrainstorm': ['nl'],
+  'setup.no': ['es', 'it'],
 };
 
 describe('tables', () => {

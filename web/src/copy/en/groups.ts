@@ -1,5 +1,6 @@
 // English screen groups, one section each. A group with many words lives in
 // a file of its own.
+import { setup } from './setup.ts';
 import { shell } from './shell.ts';
 
 export const groups = {
@@ -13,7 +14,7 @@ export const groups = {
   connectionsExperience: {},
   askAi: {},
   settings: {},
-  setup: {},
+  setup,
   shell,
   subjects: {},
   subjectMap: {},

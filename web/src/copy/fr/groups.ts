@@ -1,5 +1,6 @@
 // French screen groups, one section each.
 import type { Groups } from '../shape.ts';
+import { setup } from './setup.ts';
 import { shell } from './shell.ts';
 
 export const groups: Groups = {
@@ -13,7 +14,7 @@ export const groups: Groups = {
   connectionsExperience: {},
   askAi: {},
   settings: {},
-  setup: {},
+  setup,
   shell,
   subjects: {},
   subjectMap: {},
