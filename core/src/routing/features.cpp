@@ -149,18 +149,31 @@ Features features(std::string_view text, const Host& host) {
   return out;
 }
 
-bool tokensClose(std::string_view a, std::string_view b) {
-  if (a == b) return true;
-  if (isConceptTag(a) || isConceptTag(b)) return false;
-  if (text::utf16Length(a) < 5 || text::utf16Length(b) < 5) return false;
-  std::u32string x = text::decodeUtf8(a), y = text::decodeUtf8(b);
+namespace {
+
+// Exactly one insertion, deletion or substitution apart (the caller has
+// already ruled out equality).
+template <class Text>
+bool oneEditApart(Text x, Text y) {
   if (x.size() < y.size()) std::swap(x, y);
   if (x.size() - y.size() > 1) return false;
   std::size_t i = 0;
   while (i < y.size() && x[i] == y[i]) ++i;
   // Same length: one substitution; one longer: one insertion.
-  if (x.size() == y.size()) return std::equal(x.begin() + i + 1, x.end(), y.begin() + i + 1);
-  return std::equal(x.begin() + i + 1, x.end(), y.begin() + i);
+  if (x.size() == y.size()) return x.substr(i + 1) == y.substr(std::min(i + 1, y.size()));
+  return x.substr(i + 1) == y.substr(i);
+}
+
+}  // namespace
+
+bool tokensClose(std::string_view a, std::string_view b) {
+  if (a == b) return true;
+  if (isConceptTag(a) || isConceptTag(b)) return false;
+  // Words are short; plain ASCII ones (most of them) need no decoding.
+  if (isAscii(a) && isAscii(b)) return a.size() >= 5 && b.size() >= 5 && oneEditApart(a, b);
+  if (text::utf16Length(a) < 5 || text::utf16Length(b) < 5) return false;
+  std::u32string x = text::decodeUtf8(a), y = text::decodeUtf8(b);
+  return oneEditApart(std::u32string_view(x), std::u32string_view(y));
 }
 
 std::vector<std::string> overlap(const std::vector<std::string>& a, const std::vector<std::string>& b) {
