@@ -68,6 +68,7 @@ SearchResults search(const Host& host, const store::State& visible, std::string_
                      const std::vector<std::string>& hiddenItemIds) {
   SearchResults out;
   std::string needle = host.lower(domain::trimScript(query));
+  std::erase(needle, '\x1f');
   if (needle.empty()) return out;
   const domain::Person* me = store::findPerson(visible, visible.meId);
   const std::vector<domain::Area>& areas = *visible.areas;
@@ -76,20 +77,30 @@ SearchResults search(const Host& host, const store::State& visible, std::string_
   for (const domain::ItemEvent& event : *visible.events)
     if (event.kind == domain::EventKind::reply && event.body) replies[event.itemId].push_back(&event);
 
+  // One lower-casing per item over all its searchable text: the host call is
+  // the expensive part, and a unit separator keeps a match inside one field.
+  std::unordered_map<std::string, std::string> paths;
+  auto pathFor = [&](const std::optional<std::string>& areaId) -> const std::string& {
+    static const std::string none;
+    if (!areaId) return none;
+    auto [it, added] = paths.try_emplace(*areaId);
+    if (added) it->second = domain::pathOf(areas, *areaId);
+    return it->second;
+  };
   std::vector<const domain::Item*> posts;
+  std::string haystack;
   for (const domain::Item& item : *visible.items) {
-    std::string subject = item.areaId ? domain::pathOf(areas, *item.areaId) : std::string();
-    bool hit = containsFolded(host, item.body, needle) || containsFolded(host, subject, needle) ||
-               containsFolded(host, nameOf(visible, item.senderId), needle) ||
-               containsFolded(host, nameOf(visible, item.ownerId), needle);
-    if (!hit) {
-      auto found = replies.find(item.id);
-      if (found != replies.end())
-        hit = std::ranges::any_of(found->second, [&](const domain::ItemEvent* e) {
-          return containsFolded(host, *e->body, needle);
-        });
+    haystack.clear();
+    for (const std::string& part : {item.body, pathFor(item.areaId), nameOf(visible, item.senderId), nameOf(visible, item.ownerId)}) {
+      haystack += part;
+      haystack += '\x1f';
     }
-    if (hit) posts.push_back(&item);
+    if (auto found = replies.find(item.id); found != replies.end())
+      for (const domain::ItemEvent* e : found->second) {
+        haystack += *e->body;
+        haystack += '\x1f';
+      }
+    if (host.lower(haystack).find(needle) != npos) posts.push_back(&item);
   }
   // Newest first: what was written lately is what people look for.
   std::ranges::stable_sort(posts, [](const domain::Item* a, const domain::Item* b) { return a->createdAt > b->createdAt; });
@@ -97,7 +108,7 @@ SearchResults search(const Host& host, const store::State& visible, std::string_
     PostHit post;
     post.id = item->id;
     post.excerpt = excerptAround(item->body, findFolded(host, item->body, needle));
-    post.subject = item->areaId ? domain::pathOf(areas, *item->areaId) : std::string();
+    post.subject = pathFor(item->areaId);
     post.hidden = std::ranges::find(hiddenItemIds, item->id) != hiddenItemIds.end();
     out.posts.push_back(std::move(post));
   }
