@@ -31,6 +31,7 @@ std::span<const Method> linksMethods();
 std::span<const Method> queueMethods();
 std::span<const Method> storeMethods();
 std::span<const Method> frameMethods();
+std::span<const Method> queueScreenMethods();
 std::span<const Method> onboardingMethods();
 
 // Runs `method` with `argJson` and answers with the JSON text of the result.
