@@ -54,13 +54,13 @@ void addOnce(std::vector<std::string>& list, const std::string& address, const H
   if (std::ranges::none_of(list, [&](const std::string& a) { return sameText(a, address, host); })) list.push_back(address);
 }
 
-std::string zoneOrUtc(const CompanyAnswers& a, const Host& host) {
-  bool known = !a.timezone.empty() && host.zoneOffsetMs(a.timezone, 0).has_value();
-  return validDelivery(known, a.windows) ? a.timezone : std::string("UTC");
-}
-
 std::vector<std::string> windowsOf(const CompanyAnswers& a) {
   return sortedWindows(a.windows.empty() ? std::span<const std::string>(kDefaultWindows) : std::span<const std::string>(a.windows));
+}
+
+std::string zoneOrUtc(const CompanyAnswers& a, const Host& host) {
+  bool known = !a.timezone.empty() && host.zoneOffsetMs(a.timezone, 0).has_value();
+  return validDelivery(known, windowsOf(a)) ? a.timezone : std::string("UTC");
 }
 
 OnboardingResult common(const CompanyAnswers& a, const std::vector<std::string>& subjectNames, const Host& host) {

@@ -15,32 +15,31 @@ struct Forest {
   std::vector<std::optional<std::string>> drawnParent;
 
   explicit Forest(std::span<const TreeEntry> list) : entries(list), children(list.size()), drawnParent(list.size()) {
-    for (std::size_t i = 0; i < list.size(); ++i) {
-      std::optional<std::size_t> parent;
+    std::vector<std::optional<std::size_t>> given(list.size());
+    for (std::size_t i = 0; i < list.size(); ++i)
       if (list[i].parentId)
         for (std::size_t j = 0; j < list.size(); ++j)
-          if (j != i && list[j].id == *list[i].parentId) parent = j;
-      if (parent && !descendsFrom(*parent, i)) {
-        children[*parent].push_back(i);
-        drawnParent[i] = list[*parent].id;
+          if (j != i && list[j].id == *list[i].parentId) given[i] = j;
+    for (std::size_t i = 0; i < list.size(); ++i) {
+      if (given[i] && !firstInCycle(given, i)) {
+        children[*given[i]].push_back(i);
+        drawnParent[i] = list[*given[i]].id;
       } else {
         top.push_back(i);
       }
     }
   }
 
-  // Guards against a cycle in the given parents.
-  bool descendsFrom(std::size_t node, std::size_t ancestor) const {
-    std::size_t steps = 0;
-    std::optional<std::string> at = entries[node].parentId;
-    if (node == ancestor) return true;
-    while (at && steps++ < entries.size()) {
-      if (*at == entries[ancestor].id) return true;
-      auto it = std::ranges::find(entries, *at, &TreeEntry::id);
-      if (it == entries.end()) return false;
-      at = it->parentId;
+  // Parents that loop back are cut once: the loop's first entry hangs from the root.
+  static bool firstInCycle(const std::vector<std::optional<std::size_t>>& given, std::size_t i) {
+    std::size_t lowest = i;
+    std::optional<std::size_t> at = given[i];
+    for (std::size_t steps = 0; at && steps <= given.size(); ++steps) {
+      if (*at == i) return lowest == i;
+      lowest = std::min(lowest, *at);
+      at = given[*at];
     }
-    return steps > entries.size();
+    return false;
   }
 };
 

@@ -42,7 +42,8 @@ TEST(Checklist, FinishedOnceWhenTheRequiredRowsAreDone) {
   auto parsed = checklistFromJson(toJson(again.state));
   ASSERT_TRUE(parsed);
   EXPECT_EQ(*parsed, again.state);
-  EXPECT_EQ(checklistView(again.state, {.mayManage = true}).shown, true);  // the desktop row still open
+  EXPECT_TRUE(checklistView(m.state, {.mayManage = true}).shown);  // the computer row is still open
+  EXPECT_FALSE(checklistView(again.state, {.mayManage = true}).shown);  // every visible row done
 }
 
 TEST(Tree, WideParentsCentredOnChildrenAndBranchesApart) {
