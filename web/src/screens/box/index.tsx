@@ -1,17 +1,36 @@
 // The Box: where a person writes what they need. The frame opens it (the
 // chord, "+ Write something", the tray) inside its overlay dialog; this view
-// fills it. The text stays while the Box is closed and reopened.
-import { useEffect, useRef } from 'preact/hooks';
-import { copy } from '../../copy/index.ts';
+// fills it. Inside a workspace the text is the store's composer draft, saved
+// shortly after each change, and Send writes the item through the store;
+// elsewhere (no workspace yet) the frame keeps the text while it is closed.
+import { useContext, useEffect, useRef, useState } from 'preact/hooks';
+import { clockFields, copy, locale } from '../../copy/index.ts';
+import { deliveryWindows, nameHint, prepareRequest, type RouteOutcome, type Visibility } from '../../core/box.ts';
+import type { DueChoice } from '../../core/queue.ts';
+import type { PageStore, Persistence } from '../../state/index.ts';
+import { OperationsContext } from '../frame/operations.ts';
+
+export interface BoxWorkspace {
+  store: PageStore;
+  persistence: Persistence;
+  /** The draft account: company and person. */
+  account: string;
+}
 
 export interface BoxProps {
   /** What was typed so far; kept by the frame while the Box is closed. */
   text: string;
   onText(text: string): void;
   onClose(): void;
+  workspace?: BoxWorkspace;
 }
 
-export function Box({ text, onText, onClose }: BoxProps) {
+export function Box(props: BoxProps) {
+  if (props.workspace) return <WorkspaceBox {...props} workspace={props.workspace} />;
+  return <PlainBox {...props} />;
+}
+
+function PlainBox({ text, onText, onClose }: BoxProps) {
   const field = useRef<HTMLTextAreaElement>(null);
   useEffect(() => field.current?.focus(), []);
   return (
@@ -27,6 +46,335 @@ export function Box({ text, onText, onClose }: BoxProps) {
       <div class="dialog-actions">
         <button type="button" class="secondary" onClick={onClose}>
           {copy.shell.dismiss}
+        </button>
+      </div>
+    </div>
+  );
+}
+
+// ---- The draft ----
+
+export const BODY_MAX = 4000;
+
+export type ComposerDraft = {
+  body: string;
+  urgent: boolean;
+  due: DueChoice;
+  visibility: Visibility;
+  files: unknown[];
+};
+
+const EMPTY: ComposerDraft = { body: '', urgent: false, due: 'auto', visibility: 'public', files: [] };
+
+/** Null when the draft says nothing beyond the defaults: the store keeps no empty drafts. */
+export function storedDraft(draft: ComposerDraft): ComposerDraft | null {
+  const empty = draft.body === '' && draft.files.length === 0 && !draft.urgent && draft.due === 'auto' && draft.visibility === 'public';
+  return empty ? null : draft;
+}
+
+function readDraft(store: PageStore, account: string): ComposerDraft {
+  const drafts = store.visible<{ composerDrafts?: Record<string, Partial<ComposerDraft> | null> | null }>(['composerDrafts']).composerDrafts;
+  const saved = drafts?.[account];
+  return saved ? { ...EMPTY, ...saved, files: saved.files ?? [] } : EMPTY;
+}
+
+type DraftStatus = 'idle' | 'saving' | 'saved' | 'failed';
+type SaveState = 'saving' | 'saved' | 'failed' | 'stillFailing';
+
+interface Receipt {
+  outcome: RouteOutcome;
+  save: SaveState;
+}
+
+function companyZone(store: PageStore): string {
+  const { settings, timezone } = store.visible<{ settings?: { timezone?: string } | null; timezone: string }>(['settings', 'timezone']);
+  return settings?.timezone || timezone;
+}
+
+function clock(at: number, zone: string): string {
+  return new Intl.DateTimeFormat(locale(), { ...clockFields(), timeZone: zone }).format(new Date(at));
+}
+
+function WorkspaceBox({ text, onText, onClose, workspace }: BoxProps & { workspace: BoxWorkspace }) {
+  const { store, persistence, account } = workspace;
+  const operations = useContext(OperationsContext);
+  const field = useRef<HTMLTextAreaElement>(null);
+  const [draft, setDraftState] = useState<ComposerDraft>(() => {
+    const saved = readDraft(store, account);
+    return saved.body === '' && text !== '' ? { ...saved, body: text } : saved;
+  });
+  const [status, setStatus] = useState<DraftStatus>('idle');
+  const [windowAt, setWindowAt] = useState<number | null>(null);
+  const [error, setError] = useState<string | null>(null);
+  const [receipt, setReceipt] = useState<Receipt | null>(null);
+  const [, redraw] = useState(0);
+  useEffect(() => field.current?.focus(), []);
+  useEffect(() => store.subscribe(() => redraw((n) => n + 1)), [store]);
+
+  const saveDraft = () => {
+    setStatus('saving');
+    persistence.saveDraftSoon().then(
+      () => setStatus('saved'),
+      () => setStatus('failed'),
+    );
+  };
+  const change = (patch: Partial<ComposerDraft>) => {
+    const next = { ...draft, ...patch };
+    setDraftState(next);
+    onText(next.body);
+    store.setComposerDraft(account, storedDraft(next));
+    saveDraft();
+  };
+
+  if (receipt) {
+    return <ReceiptView store={store} persistence={persistence} receipt={receipt} setReceipt={setReceipt} onClose={onClose} showPosts={operations?.showMyPosts} />;
+  }
+
+  const zone = companyZone(store);
+  const now = Date.now();
+  let windows: { at: number; label: string }[] = [];
+  try {
+    windows = deliveryWindows(now).map((w, index) => {
+      const time = clock(w.at, zone);
+      if (index === 0) return { at: w.at, label: copy.box.nextWindow(time) };
+      if (w.dayOffset === 0) return { at: w.at, label: time };
+      if (w.dayOffset === 1) return { at: w.at, label: copy.box.windowTomorrow(time) };
+      const weekday = new Intl.DateTimeFormat(locale(), { weekday: 'long', timeZone: zone }).format(new Date(w.at));
+      return { at: w.at, label: copy.box.windowOn(time, weekday) };
+    });
+  } catch {
+    windows = [];
+  }
+  const hint = draft.body.includes('@') ? nameHint(draft.body) : null;
+  const canSend = draft.body.trim() !== '';
+
+  const send = () => {
+    if (!canSend) return;
+    setError(null);
+    const chosen = draft.urgent || windowAt === null || windowAt === windows[0]?.at ? null : windowAt;
+    let outcome: RouteOutcome;
+    try {
+      const prepared = prepareRequest(
+        { body: draft.body.trim(), urgent: draft.urgent, due: draft.due, visibility: draft.visibility, areaId: null, window: chosen },
+        Date.now(),
+      );
+      store.batch(() => {
+        store.addItem(prepared.item, prepared.events);
+        store.setComposerDraft(account, null);
+      });
+      outcome = prepared.outcome;
+    } catch (failure) {
+      setError(failure instanceof Error && failure.message ? failure.message : copy.box.submitFailed);
+      return;
+    }
+    onText('');
+    setReceipt({ outcome, save: 'saving' });
+    persistence.save().then(
+      () => setReceipt({ outcome, save: 'saved' }),
+      () => setReceipt({ outcome, save: 'failed' }),
+    );
+  };
+
+  const dueChoices: [DueChoice, string][] = [
+    ['auto', copy.box.whenever],
+    ['today', copy.box.today],
+    ['tomorrow', copy.box.tomorrow],
+    ['week', copy.box.thisWeek],
+  ];
+  const statusText =
+    status === 'saving' ? copy.box.savingDraft : status === 'failed' ? copy.box.draftFailed : status === 'saved' && draft.body !== '' ? copy.box.draftSaved : '';
+
+  return (
+    <div class="box-body">
+      <textarea
+        ref={field}
+        class="box-field"
+        aria-label={copy.box.placeholder}
+        placeholder={copy.box.placeholder}
+        maxLength={BODY_MAX}
+        value={draft.body}
+        onInput={(event) => change({ body: event.currentTarget.value })}
+        onKeyDown={(event) => {
+          if (event.key !== 'Enter' || event.shiftKey) return;
+          // An Enter that confirms an input-method candidate never sends.
+          if (event.isComposing || event.keyCode === 229) return;
+          event.preventDefault();
+          send();
+        }}
+      />
+      {hint && (
+        <p class="hint" data-box="name-hint">
+          {hint.subjects.length > 0 ? copy.box.hintOwns(hint.name, hint.subjects) : copy.box.hintOwnsNothing(hint.name)}
+        </p>
+      )}
+      {(statusText || draft.body !== '') && (
+        <div class="box-draft-line">
+          <span class={status === 'failed' ? 'error' : 'hint'} role="status" data-box="draft-status">
+            {statusText}
+          </span>
+          {status === 'failed' && (
+            <button type="button" class="secondary" onClick={() => void persistence.flushDraftSave().then(() => setStatus('saved'), () => setStatus('failed'))}>
+              {copy.box.trySavingDraft}
+            </button>
+          )}
+          {draft.body !== '' && (
+            <button type="button" class="secondary" onClick={() => change({ ...EMPTY })}>
+              {copy.box.discardDraft}
+            </button>
+          )}
+        </div>
+      )}
+      {error && (
+        <p role="alert" class="error">
+          {error}
+        </p>
+      )}
+      <div class="box-footer">
+        <div role="radiogroup" aria-label={copy.box.dueLabel} class="box-choices">
+          {dueChoices.map(([value, label]) => (
+            <button type="button" key={value} role="radio" aria-checked={draft.due === value} class={draft.due === value ? 'chip selected' : 'chip'} onClick={() => change({ due: value })}>
+              {label}
+            </button>
+          ))}
+        </div>
+        <label class="box-switch">
+          <input type="checkbox" checked={draft.visibility === 'private'} onChange={(event) => change({ visibility: event.currentTarget.checked ? 'private' : 'public' })} />
+          {copy.box.private}
+        </label>
+        {windows.length > 1 &&
+          (draft.urgent ? (
+            <span class="hint" data-box="deliver">{copy.box.rightAway}</span>
+          ) : (
+            <label class="box-deliver">
+              <span class="field-label">{copy.box.deliveryWindow}</span>
+              <select value={String(windowAt ?? windows[0]!.at)} onChange={(event) => setWindowAt(Number(event.currentTarget.value))}>
+                {windows.map((w) => (
+                  <option key={w.at} value={String(w.at)}>
+                    {w.label}
+                  </option>
+                ))}
+              </select>
+            </label>
+          ))}
+        <label class="box-switch">
+          <input type="checkbox" checked={draft.urgent} onChange={(event) => change({ urgent: event.currentTarget.checked })} />
+          {copy.box.urgent}
+        </label>
+        <button type="button" class="primary" disabled={!canSend} onClick={send}>
+          {copy.box.send}
+        </button>
+      </div>
+      {draft.visibility === 'private' && <p class="hint">{copy.box.privateNote}</p>}
+    </div>
+  );
+}
+
+// ---- The receipt: what is stored on this device, never a prediction ----
+
+interface StoredItem {
+  id: string;
+  state: string;
+  ownerId: string | null;
+  senderId: string;
+  areaId: string | null;
+  eligibleOwnerIds?: string[];
+  deliverAt: string;
+  body: string;
+}
+
+function ReceiptView({
+  store,
+  persistence,
+  receipt,
+  setReceipt,
+  onClose,
+  showPosts,
+}: {
+  store: PageStore;
+  persistence: Persistence;
+  receipt: Receipt;
+  setReceipt(receipt: Receipt): void;
+  onClose(): void;
+  showPosts?: (itemId?: string) => void;
+}) {
+  const { outcome, save } = receipt;
+  const { items, meId } = store.visible<{ items: StoredItem[]; meId: string }>(['items', 'meId']);
+  const item = items.find((candidate) => candidate.id === outcome.itemId);
+  if (!item) {
+    return (
+      <div class="box-body" data-box="receipt">
+        <p>{copy.box.gone}</p>
+        <div class="dialog-actions">
+          <button type="button" class="secondary" onClick={onClose}>{copy.box.close}</button>
+        </div>
+      </div>
+    );
+  }
+  const zone = companyZone(store);
+  const owners = item.eligibleOwnerIds ?? (item.ownerId ? [item.ownerId] : []);
+  const own = owners.length === 1 && owners[0] === meId;
+  const subject = item.areaId ? store.area<{ name: string }>(item.areaId) : null;
+  const owner = owners.length === 1 ? store.person<{ name: string }>(owners[0]!) : null;
+  const at = clock(Date.parse(item.deliverAt), zone);
+  const failed = save === 'failed' || save === 'stillFailing';
+  const headline = failed
+    ? copy.box.headNotSaved
+    : item.state === 'needs_routing' || item.state === 'clarifying' || !subject
+      ? copy.box.needsSubject
+      : item.state === 'done'
+        ? copy.box.headDone
+        : own
+          ? item.state === 'scheduled'
+            ? copy.box.headYoursAt(at)
+            : copy.box.headYours
+          : owner
+            ? copy.box.headSentOwner(owner.name, subject.name)
+            : owners.length > 1
+              ? copy.box.headSentShared(subject.name, owners.length)
+              : copy.box.headRoutedTo(subject.name);
+  const status = item.state === 'needs_routing' ? copy.box.needsSubject : item.state === 'done' ? copy.box.statusDone : copy.box.statusLocal;
+  const arrival = own || !subject ? '' : item.state === 'scheduled' ? copy.box.seeAt(at) : item.state === 'open' ? copy.box.seeNow : '';
+  const retry = () =>
+    persistence.save().then(
+      () => setReceipt({ outcome, save: 'saved' }),
+      () => setReceipt({ outcome, save: 'stillFailing' }),
+    );
+  const saved = save === 'saved';
+  return (
+    <div class="box-body" data-box="receipt">
+      <h2 data-box="headline">{headline}</h2>
+      <p class="box-receipt-text">{item.body}</p>
+      {failed ? (
+        <div role="alert">
+          <p class="error">{save === 'stillFailing' ? copy.box.stillCannotSave : copy.box.notSavedYet}</p>
+          <p>{copy.box.keepOpen}</p>
+          <button type="button" class="secondary" onClick={() => void retry()}>
+            {copy.box.trySavingAgain}
+          </button>
+        </div>
+      ) : (
+        <p class="hint" data-box="receipt-status">
+          {arrival ? `${arrival} ` : ''}
+          {status}
+        </p>
+      )}
+      {saved && !own && subject && <p class="hint">{copy.box.followInWaiting}</p>}
+      <div class="dialog-actions">
+        {!own && showPosts && (
+          <button
+            type="button"
+            class="secondary"
+            disabled={!saved}
+            onClick={() => {
+              onClose();
+              showPosts(item.id);
+            }}
+          >
+            {copy.box.viewInWaiting}
+          </button>
+        )}
+        <button type="button" class="primary" disabled={!saved} onClick={onClose}>
+          {copy.box.close}
         </button>
       </div>
     </div>

@@ -4,7 +4,7 @@
 import { useState } from 'preact/hooks';
 import type { ComponentChildren } from 'preact';
 import { copy, getLanguage, isLanguage, LANGUAGES, setLanguage } from '../../copy/index.ts';
-import { Box } from '../box/index.tsx';
+import { Box, type BoxWorkspace } from '../box/index.tsx';
 import { keyCaps, isMac } from './keys.ts';
 import { loadSettings, useSeam, type SettingsProps } from './seams.ts';
 import { platform } from '../../platform/index.ts';
@@ -31,7 +31,17 @@ export function Dialog({
   );
 }
 
-export function BoxOverlay({ text, onText, onClose }: { text: string; onText(text: string): void; onClose(): void }) {
+export function BoxOverlay({
+  text,
+  onText,
+  onClose,
+  workspace,
+}: {
+  text: string;
+  onText(text: string): void;
+  onClose(): void;
+  workspace?: BoxWorkspace;
+}) {
   return (
     <div class="scrim" onMouseDown={(event) => event.target === event.currentTarget && onClose()}>
       <div
@@ -46,7 +56,7 @@ export function BoxOverlay({ text, onText, onClose }: { text: string; onText(tex
           onClose();
         }}
       >
-        <Box text={text} onText={onText} onClose={onClose} />
+        <Box text={text} onText={onText} onClose={onClose} workspace={workspace} />
       </div>
     </div>
   );

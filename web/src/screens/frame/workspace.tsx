@@ -272,7 +272,7 @@ export function Workspace(props: WorkspaceProps) {
         <NoticeLine feedback={feedback} />
         <SaveToast feedback={feedback} />
       </div>
-      {!updating && nav.overlay === 'box' && <BoxOverlay text={boxText} onText={onBoxText} onClose={closeOverlay} />}
+      {!updating && nav.overlay === 'box' && <BoxOverlay text={boxText} onText={onBoxText} onClose={closeOverlay} workspace={{ store, persistence, account }} />}
       {!updating && nav.overlay === 'shortcuts' && (
         <HelpSheet collaborator={collaborator} supportAddress={SUPPORT_ADDRESS} onClose={closeOverlay} onWrite={() => openOverlay('box')} />
       )}
