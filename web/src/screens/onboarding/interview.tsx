@@ -89,7 +89,9 @@ export function Interview({ initial, onChange, onFinish, busy = false, error = n
 
   const view = companyView({ ...answers, industry: answers.industry ?? null });
   const treeIndustry: Industry = answers.industry ?? view.guessedIndustry;
-  const map = answers.industry ? view.map : companyView({ ...answers, industry: treeIndustry }).map;
+  // Until the industry is known, the tree shows template subjects only when the description points to one.
+  const map = answers.industry || answers.drafted.length > 0 ? view.map
+    : treeIndustry === 'other' ? [] : companyView({ ...answers, industry: treeIndustry }).map;
   const pendingBrand = severalBrands ? brandTyped.trim() : '';
 
   const nodes: TreeNode[] = [];
