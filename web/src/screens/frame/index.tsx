@@ -155,6 +155,7 @@ export function Frame({ store, persistence, scope, memory }: FrameProps) {
           boxText={boxText}
           onBoxText={setBoxText}
           memory={memory}
+          base={scope.base}
         />
       )}
       {choice.screen !== 'workspace' && boxOpen && !updating && (

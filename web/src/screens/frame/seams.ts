@@ -25,6 +25,10 @@ export interface QueuePaneProps {
   mode: 'queue' | 'posts';
   now: number;
   onOpen(itemId: string): void;
+  /** The workspace's store: rows are read from it and changes applied to it (the frame saves). */
+  store: PageStore;
+  /** Opens the subjects map (from the setup checklist shown above the queue). */
+  onOpenMap(): void;
 }
 
 async function lookUp<T>(load: () => Promise<Record<string, unknown>>, name: string): Promise<T | null> {

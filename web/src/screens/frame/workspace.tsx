@@ -43,6 +43,8 @@ interface WorkspaceProps {
   boxText: string;
   onBoxText(text: string): void;
   memory: FrameMemory;
+  /** The service address: the first part of the draft account. */
+  base: string;
 }
 
 function sessionStore(): Storage | null {
@@ -61,13 +63,15 @@ interface RailRow {
 }
 
 export function Workspace(props: WorkspaceProps) {
-  const { store, persistence, feedback, revision, now, me, hasSession, updating, boxRequests, boxText, onBoxText, memory } = props;
+  const { store, persistence, feedback, revision, now, me, hasSession, updating, boxRequests, boxText, onBoxText, memory, base } = props;
   useFeedback(feedback);
   const [nav, dispatch] = useReducer(navigate, memory.nav);
   memory.nav = nav;
   const main = useRef<HTMLElement>(null);
   const searchInput = useRef<HTMLInputElement>(null);
   const account = `${me.companyId}:${me.id}`;
+  // Drafts are kept per service address, company ("local" without a session) and person.
+  const draftAccount = `${base}:${hasSession ? me.companyId : 'local'}:${me.id}`;
   const collaborator = me.membershipKind === 'collaborator';
   const member = !collaborator;
 
@@ -272,7 +276,7 @@ export function Workspace(props: WorkspaceProps) {
         <NoticeLine feedback={feedback} />
         <SaveToast feedback={feedback} />
       </div>
-      {!updating && nav.overlay === 'box' && <BoxOverlay text={boxText} onText={onBoxText} onClose={closeOverlay} workspace={{ store, persistence, account }} />}
+      {!updating && nav.overlay === 'box' && <BoxOverlay text={boxText} onText={onBoxText} onClose={closeOverlay} workspace={{ store, persistence, account: draftAccount }} />}
       {!updating && nav.overlay === 'shortcuts' && (
         <HelpSheet collaborator={collaborator} supportAddress={SUPPORT_ADDRESS} onClose={closeOverlay} onWrite={() => openOverlay('box')} />
       )}
@@ -319,7 +323,7 @@ function MainArea({ store, nav, shown, now, revision, openCount, searchActions, 
     );
   }
   if (Queue && (shown === 'queue' || shown === 'sent')) {
-    return <Queue mode={shown === 'queue' ? 'queue' : 'posts'} now={now} onOpen={onOpenItem} />;
+    return <Queue mode={shown === 'queue' ? 'queue' : 'posts'} now={now} onOpen={onOpenItem} store={store} onOpenMap={onOpenMap} />;
   }
   if (shown === 'queue') return <QueueArea store={store} now={now} openCount={openCount} onOpenMap={onOpenMap} />;
   if (shown === 'sent') {
