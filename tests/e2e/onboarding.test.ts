@@ -72,6 +72,7 @@ test('the quick path with a description asks the industry and sets up its subjec
     await page.getByLabel('Your email address').fill('ada@example.com');
     await page.getByLabel('What does the company do? (optional)').fill('We sell posters online and ship them to customers');
     await page.getByText('Your map so far: 6 subjects, all yours to start with.').waitFor();
+    await page.waitForTimeout(1500);  // the tree has grown
     await app.screenshot('interview');
     await page.emulateMedia({ colorScheme: 'dark' });
     await app.screenshot('interview-dark');
