@@ -1,0 +1,88 @@
+// Instants of the queue's rows in the person's language, on the company's
+// clock. Which words apply (today, overdue, …) the core has decided already.
+import { clockFields, copy, locale } from '../../copy/index.ts';
+import type { QueueRow } from '../../core/queue-screen.ts';
+
+function format(at: number, zone: string, options: Intl.DateTimeFormatOptions): string {
+  try {
+    return new Intl.DateTimeFormat(locale(), { ...options, timeZone: zone }).format(new Date(at));
+  } catch {
+    return new Intl.DateTimeFormat(locale(), options).format(new Date(at));
+  }
+}
+
+export const clockTime = (at: number, zone: string) => format(at, zone, clockFields());
+export const weekdayName = (at: number, zone: string) => format(at, zone, { weekday: 'long' });
+export const dayAndMonth = (at: number, zone: string) => format(at, zone, { day: 'numeric', month: 'short' });
+export const shortDate = (at: number, zone: string) => format(at, zone, { weekday: 'short', month: 'short', day: 'numeric' });
+export const fullDateTime = (at: number, zone: string) =>
+  format(at, zone, { dateStyle: 'full', timeStyle: 'short' } as Intl.DateTimeFormatOptions);
+export const dateAndTime = (at: number, zone: string) =>
+  format(at, zone, { weekday: 'short', month: 'short', day: 'numeric', ...clockFields() });
+
+/** "today 09:30", "yesterday 17:02", "Tuesday 08:00" or "14 Dec". */
+export function writtenText(row: QueueRow, zone: string): string {
+  const { kind, at } = row.written;
+  const q = copy.queue;
+  if (kind === 'today') return q.writtenToday(clockTime(at, zone));
+  if (kind === 'yesterday') return q.writtenYesterday(clockTime(at, zone));
+  if (kind === 'weekday') return q.writtenWeekday(weekdayName(at, zone), clockTime(at, zone));
+  return dayAndMonth(at, zone);
+}
+
+/** The due column's main line. */
+export function dueText(row: QueueRow, zone: string): string {
+  const { kind, days, at } = row.due;
+  const q = copy.queue;
+  switch (kind) {
+    case 'completed': return q.completedOn(shortDate(at, zone));
+    case 'none': return q.noDueDate;
+    case 'overdueToday': return q.overdueToday;
+    case 'overdue': return q.daysOverdue(days);
+    case 'today': return q.dueToday;
+    case 'upcoming': return q.dueWeekday(weekdayName(at, zone));
+  }
+}
+
+export function categoryLabel(row: QueueRow, mode: 'queue' | 'posts'): string {
+  const q = copy.queue;
+  if (row.awaitingReply) return q.labelReply;
+  switch (row.category) {
+    case 'claim': return mode === 'posts' ? q.labelAwaitingClaim : q.labelClaim;
+    case 'decide': return q.labelDecide;
+    case 'answer': return q.labelAnswer;
+    case 'fyi': return q.labelFyi;
+    default: return q.labelDo;
+  }
+}
+
+export function statusText(row: QueueRow, zone: string): string {
+  const q = copy.queue;
+  let text: string;
+  switch (row.status) {
+    case 'completed': text = q.statusCompleted; break;
+    case 'needsSubject': text = q.needsSubject; break;
+    case 'scheduled': text = q.statusScheduled; break;
+    case 'awaitingOwner': text = q.statusAwaitingOwner; break;
+    case 'withYou': text = q.withYou; break;
+    case 'withOwner': text = q.withName(row.ownerName ?? ''); break;
+    default: text = q.withAssignedOwner;
+  }
+  return row.snoozedUntil !== null ? text + q.snoozedSuffix(dateAndTime(row.snoozedUntil, zone)) : text;
+}
+
+export function subjectText(row: QueueRow): string {
+  const q = copy.queue;
+  if (row.subject === 'needsSubject') return q.needsSubject;
+  if (row.subject === 'named') return row.subjectName;
+  if (row.subject === 'restricted') return q.restrictedSubject;
+  return q.noSubjectYet;
+}
+
+/** Who the meta line names: the owner in Waiting, the sender in My queue. */
+export function personText(row: QueueRow, mode: 'queue' | 'posts'): string {
+  const q = copy.queue;
+  if (row.awaitingReply) return q.replyFrom(row.replyAuthorName);
+  if (mode === 'posts') return row.ownerName ?? q.noOwnerYet;
+  return row.senderName === null ? q.formerColleague : q.from(row.senderName);
+}
