@@ -1,0 +1,70 @@
+// The Box in Chromium on a local workspace: what is typed survives a reload
+// as the store's draft, Send writes the item routed on this device, and the
+// receipt states what was stored.
+import { test } from 'node:test';
+import assert from 'node:assert/strict';
+import type { Page } from 'playwright-core';
+import { withApp, type AppSession } from './harness.ts';
+import { localWorkspace, seedLocalWorkspace, unexpectedErrors } from './frame-workspace.ts';
+
+async function openSeeded(app: AppSession): Promise<Page> {
+  const { page } = app;
+  await page.locator('.frame[data-ready="true"][data-screen="setup"]').waitFor();
+  await page.waitForTimeout(1000);
+  await seedLocalWorkspace(page, localWorkspace());
+  await page.reload();
+  await page.locator('.frame[data-ready="true"][data-screen="workspace"]').waitFor();
+  return page;
+}
+
+async function savedItems(page: Page): Promise<{ body: string; state: string; areaId: string | null; urgent: boolean; visibility: string }[]> {
+  return page.evaluate(
+    () =>
+      new Promise((resolve, reject) => {
+        const open = indexedDB.open('veltrin', 1);
+        open.onerror = () => reject(open.error);
+        open.onsuccess = () => {
+          const read = open.result.transaction('kv', 'readonly').objectStore('kv').get('veltrin.store');
+          read.onsuccess = () => resolve(JSON.parse(String(read.result)).items);
+          read.onerror = () => reject(read.error);
+        };
+      }),
+  );
+}
+
+test('a draft survives a reload; Send stores the item and the receipt says where it went', async (t) => {
+  await withApp(t, async (app) => {
+    const page = await openSeeded(app);
+    await page.getByRole('button', { name: '+ Write something' }).click();
+    const box = page.locator('[data-box="open"]');
+    await box.locator('textarea').fill('@bo can you check the fleet van service');
+    await box.getByRole('checkbox', { name: 'Urgent' }).check();
+    await box.locator('[data-box="draft-status"]', { hasText: 'Draft saved on this device' }).waitFor();
+    await page.reload();
+    await page.locator('.frame[data-ready="true"][data-screen="workspace"]').waitFor();
+
+    await page.getByRole('button', { name: '+ Write something' }).click();
+    assert.equal(await box.locator('textarea').inputValue(), '@bo can you check the fleet van service');
+    assert.equal(await box.getByRole('checkbox', { name: 'Urgent' }).isChecked(), true);
+    await box.locator('textarea').fill('Fleet: the van needs a service before the next route');
+    await box.getByRole('radio', { name: 'Tomorrow' }).click();
+    await app.screenshot('box');
+    await box.locator('textarea').press('Enter');
+
+    await box.locator('[data-box="receipt"]').waitFor();
+    await box.getByRole('button', { name: 'Close' }).and(page.locator(':enabled')).waitFor();
+    await app.screenshot('receipt');
+    const headline = (await box.locator('[data-box="headline"]').textContent()) ?? '';
+    const items = await savedItems(page);
+    const sent = items.find((item) => item.body === 'Fleet: the van needs a service before the next route');
+    assert.ok(sent, 'the item is in the saved workspace');
+    assert.equal(sent.urgent, true);
+    assert.equal(sent.visibility, 'public');
+    if (sent.areaId) assert.match(headline, /That’s yours|Sent|Routed/);
+    else assert.equal(headline, 'Needs a subject');
+    await box.getByRole('button', { name: 'Close' }).click();
+    await page.getByRole('button', { name: '+ Write something' }).click();
+    assert.equal(await box.locator('textarea').inputValue(), '', 'the draft is cleared once sent');
+    assert.deepEqual(unexpectedErrors(app.errors), []);
+  });
+});
