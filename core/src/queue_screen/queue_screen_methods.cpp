@@ -6,6 +6,7 @@
 #include "veltrin/boundary.hpp"
 #include "veltrin/core.hpp"
 #include "veltrin/queue_screen/rows.hpp"
+#include "veltrin/queue_screen/snooze.hpp"
 
 namespace veltrin {
 
@@ -97,8 +98,34 @@ MethodResult rowsMethod(Core& core, const json::Value& arg) {
                       {"timezone", screen->timezone}};
 }
 
+// The snooze sheet's choices on the company's clock; `deadline` (an instant or
+// null) is the item's actual due.
+MethodResult snoozeCandidatesMethod(Core& core, const json::Value& arg) {
+  auto now = args::instant(arg, "now");
+  if (!now) return std::unexpected(now.error());
+  std::optional<std::int64_t> deadline;
+  if (const json::Value* d = arg.get("deadline"); d && !d->isNull()) {
+    auto at = args::instant(arg, "deadline");
+    if (!at) return std::unexpected(at.error());
+    deadline = *at;
+  }
+  const store::State& state = core.store.visible();
+  std::string zone = state.timezone;
+  if (const json::Value* settings = state.fields.get("settings"))
+    if (const json::Value* tz = settings->get("timezone"))
+      if (const std::string* name = tz->asString(); name && !name->empty()) zone = *name;
+  auto candidates = snoozeCandidates(*now, deadline, Zone{core.host, zone});
+  if (!candidates) return std::unexpected(candidates.error());
+  json::Array out;
+  for (const SnoozeCandidate& c : *candidates)
+    out.push_back(json::Object{{"choice", std::string(SNOOZE_CHOICES[static_cast<std::size_t>(c.choice)])},
+                               {"at", c.at}});
+  return json::Object{{"candidates", std::move(out)}, {"timezone", zone}};
+}
+
 constexpr Method kMethods[] = {
     {"queueScreen.rows", rowsMethod},
+    {"queueScreen.snoozeCandidates", snoozeCandidatesMethod},
 };
 
 }  // namespace

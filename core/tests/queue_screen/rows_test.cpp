@@ -162,6 +162,11 @@ TEST(QueueScreenRows, BoundaryReadsTheCoresStoreAndRefusesBadArguments) {
   EXPECT_NE(answer.find(R"("id":"i_1")"), std::string::npos) << answer;
   EXPECT_NE(answer.find(R"("counts":{"all":1,"reply":0,"decide":0,"answer":0,"do":1)"), std::string::npos) << answer;
   EXPECT_NE(call(core, "queueScreen.rows", R"({"mode":"box","now":0})").find("error"), std::string::npos);
+  // kNow is 13:00 in Stockholm: an hour on, then 15:00, within a deadline at 15:00.
+  EXPECT_EQ(call(core, "queueScreen.snoozeCandidates", R"({"now":")" + at() + R"(","deadline":")" + at(2 * kHour) + R"("})"),
+            R"({"ok":{"candidates":[{"choice":"inOneHour","at":)" + std::to_string(kNow + kHour) +
+                R"(},{"choice":"thisAfternoon","at":)" + std::to_string(kNow + 2 * kHour) +
+                R"(}],"timezone":"Europe/Stockholm"}})");
   EXPECT_NE(call(core, "queueScreen.rows", R"({"mode":"queue","category":"x","now":0})").find("error"), std::string::npos);
 }
 

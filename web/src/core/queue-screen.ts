@@ -67,3 +67,11 @@ export interface QueueScreenRequest {
 export function queueScreen(request: QueueScreenRequest, module?: CoreModule): QueueScreen {
   return invoke<QueueScreen>('queueScreen.rows', request, module);
 }
+
+export type SnoozeChoice = 'inOneHour' | 'thisAfternoon' | 'tomorrowMorning' | 'mondayMorning';
+
+/** The snooze sheet's return times (ms), earliest first, none after the deadline. */
+export function snoozeCandidates(now: InstantInput, deadline: InstantInput | null, module?: CoreModule):
+  { candidates: { choice: SnoozeChoice; at: number }[]; timezone: string } {
+  return invoke('queueScreen.snoozeCandidates', { now, deadline }, module);
+}
