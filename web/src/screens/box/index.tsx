@@ -184,8 +184,16 @@ function WorkspaceBox({ text, onText, onClose, workspace }: BoxProps & { workspa
   const statusText =
     status === 'saving' ? copy.box.savingDraft : status === 'failed' ? copy.box.draftFailed : status === 'saved' && draft.body !== '' ? copy.box.draftSaved : '';
 
+  // Closing waits for a draft change that is not saved yet: it is written at once, then the Box closes.
+  const closeWhenSaved = (event: KeyboardEvent) => {
+    if (event.key !== 'Escape' || status !== 'saving') return;
+    event.preventDefault();
+    event.stopPropagation();
+    persistence.flushDraftSave().then(onClose, () => setStatus('failed'));
+  };
+
   return (
-    <div class="box-body">
+    <div class="box-body" onKeyDown={closeWhenSaved}>
       <textarea
         ref={field}
         class="box-field"
@@ -340,8 +348,14 @@ function ReceiptView({
       () => setReceipt({ outcome, save: 'stillFailing' }),
     );
   const saved = save === 'saved';
+  // After sending, closing waits until the device reports the store as saved.
+  const holdUntilSaved = (event: KeyboardEvent) => {
+    if (event.key !== 'Escape' || saved) return;
+    event.preventDefault();
+    event.stopPropagation();
+  };
   return (
-    <div class="box-body" data-box="receipt">
+    <div class="box-body" data-box="receipt" onKeyDown={holdUntilSaved}>
       <h2 data-box="headline">{headline}</h2>
       <p class="box-receipt-text">{item.body}</p>
       {failed ? (
