@@ -68,3 +68,41 @@ test('a draft survives a reload; Send stores the item and the receipt says where
     assert.deepEqual(unexpectedErrors(app.errors), []);
   });
 });
+
+test('files: one over 25 MiB refuses the whole choice; a file alone sends "Attached: {name}" and is stored with the item', async (t) => {
+  await withApp(t, async (app) => {
+    const page = await openSeeded(app);
+    await page.getByRole('button', { name: '+ Write something' }).click();
+    const box = page.locator('[data-box="open"]');
+    const input = box.locator('input[type="file"]');
+    const small = { name: 'report.pdf', mimeType: 'application/pdf', buffer: Buffer.from('%PDF-1.4 small') };
+    await input.setInputFiles([small, { name: 'huge.bin', mimeType: 'application/octet-stream', buffer: Buffer.alloc(25 * 1024 * 1024 + 1) }]);
+    await box.getByRole('alert').filter({ hasText: 'Choose files smaller than 25 MB.' }).waitFor();
+    assert.equal(await box.locator('.box-files li').count(), 0, 'the smaller file chosen with it is refused too');
+
+    await input.setInputFiles([small]);
+    await box.getByRole('button', { name: 'Remove report.pdf' }).waitFor();
+    await box.getByRole('button', { name: '1 file' }).waitFor();
+    await box.getByRole('button', { name: 'Send' }).click();
+    await box.locator('[data-box="receipt"]').waitFor();
+    await box.getByRole('button', { name: 'Close' }).and(page.locator(':enabled')).waitFor();
+    const stored = await page.evaluate(
+      () =>
+        new Promise<{ items: { id: string; body: string }[]; localFiles: { itemId: string; filename: string; id: string }[] }>((resolve, reject) => {
+          const open = indexedDB.open('veltrin', 1);
+          open.onerror = () => reject(open.error);
+          open.onsuccess = () => {
+            const read = open.result.transaction('kv', 'readonly').objectStore('kv').get('veltrin.store');
+            read.onsuccess = () => resolve(JSON.parse(String(read.result)));
+            read.onerror = () => reject(read.error);
+          };
+        }),
+    );
+    const sent = stored.items.find((item) => item.body === 'Attached: report.pdf');
+    assert.ok(sent, 'the body names the file');
+    const file = stored.localFiles.find((f) => f.itemId === sent.id);
+    assert.equal(file?.filename, 'report.pdf');
+    assert.match(file?.id ?? '', /^att_/);
+    assert.deepEqual(unexpectedErrors(app.errors), []);
+  });
+});

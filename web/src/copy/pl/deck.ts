@@ -2,6 +2,7 @@
 // (./plural.ts); lines that name people use the present tense or an
 // impersonal form, because the past tense shows gender.
 import type { Deck } from '../shape.ts';
+import { polishPlural } from './plural.ts';
 
 import { queue } from './queue.ts';
 
@@ -53,6 +54,13 @@ export const deck: Deck = {
     viewInWaiting: 'Pokaż w Oczekujących',
     close: 'Zamknij',
     gone: 'Ta prośba nie jest już dostępna w tym obszarze roboczym.',
+    attach: 'Załącz',
+    fileCount: (n: number) => polishPlural(n, '1 plik', `${n} pliki`, `${n} plików`),
+    removeFile: (name: string) => `Usuń ${name}`,
+    tooLarge: (mb: number) => `Wybierz pliki mniejsze niż ${mb} MB.`,
+    unreadable: 'Nie udało się odczytać tego pliku. Wybierz go ponownie.',
+    preparingFiles: 'Przygotowywanie plików na tym urządzeniu…',
+    attachedBody: (names: string) => `Załączono: ${names}`,
   },
   clarify: {},
   route: {},

@@ -9,6 +9,8 @@ import { deliveryWindows, nameHint, prepareRequest, type RouteOutcome, type Visi
 import type { DueChoice } from '../../core/queue.ts';
 import type { PageStore, Persistence } from '../../state/index.ts';
 import { OperationsContext } from '../frame/operations.ts';
+import { encodeFiles, filesOnlyBody, maxBytesOf, sizeRefusal, type DraftFile } from './files.ts';
+import { id as makeId } from '../../core/index.ts';
 
 export interface BoxWorkspace {
   store: PageStore;
@@ -61,7 +63,7 @@ export type ComposerDraft = {
   urgent: boolean;
   due: DueChoice;
   visibility: Visibility;
-  files: unknown[];
+  files: DraftFile[];
 };
 
 const EMPTY: ComposerDraft = { body: '', urgent: false, due: 'auto', visibility: 'public', files: [] };
@@ -107,6 +109,9 @@ function WorkspaceBox({ text, onText, onClose, workspace }: BoxProps & { workspa
   const [windowAt, setWindowAt] = useState<number | null>(null);
   const [error, setError] = useState<string | null>(null);
   const [receipt, setReceipt] = useState<Receipt | null>(null);
+  const [preparing, setPreparing] = useState(false);
+  const [fileError, setFileError] = useState<string | null>(null);
+  const picker = useRef<HTMLInputElement>(null);
   const [, redraw] = useState(0);
   useEffect(() => field.current?.focus(), []);
   useEffect(() => store.subscribe(() => redraw((n) => n + 1)), [store]);
@@ -124,6 +129,28 @@ function WorkspaceBox({ text, onText, onClose, workspace }: BoxProps & { workspa
     onText(next.body);
     store.setComposerDraft(account, storedDraft(next));
     saveDraft();
+  };
+
+  // A file over the limit refuses the whole choice; attaching saves the draft at once.
+  const attach = async (chosen: File[]) => {
+    if (chosen.length === 0 || preparing) return;
+    const refusal = sizeRefusal(chosen, maxBytesOf(store));
+    setFileError(refusal);
+    if (refusal) return;
+    setPreparing(true);
+    try {
+      const encoded = await encodeFiles(chosen);
+      const next = { ...draft, files: [...draft.files, ...encoded] };
+      setDraftState(next);
+      store.setComposerDraft(account, storedDraft(next));
+      setStatus('saving');
+      persistence.saveDraftSoon().then(() => setStatus('saved'), () => setStatus('failed'));
+      void persistence.flushDraftSave().catch(() => setStatus('failed'));
+    } catch {
+      setFileError(copy.box.unreadable);
+    } finally {
+      setPreparing(false);
+    }
   };
 
   if (receipt) {
@@ -146,7 +173,7 @@ function WorkspaceBox({ text, onText, onClose, workspace }: BoxProps & { workspa
     windows = [];
   }
   const hint = draft.body.includes('@') ? nameHint(draft.body) : null;
-  const canSend = draft.body.trim() !== '';
+  const canSend = (draft.body.trim() !== '' || draft.files.length > 0) && !preparing;
 
   const send = () => {
     if (!canSend) return;
@@ -154,12 +181,25 @@ function WorkspaceBox({ text, onText, onClose, workspace }: BoxProps & { workspa
     const chosen = draft.urgent || windowAt === null || windowAt === windows[0]?.at ? null : windowAt;
     let outcome: RouteOutcome;
     try {
+      const body = draft.body.trim() || filesOnlyBody(draft.files, BODY_MAX);
       const prepared = prepareRequest(
-        { body: draft.body.trim(), urgent: draft.urgent, due: draft.due, visibility: draft.visibility, areaId: null, window: chosen },
+        { body, urgent: draft.urgent, due: draft.due, visibility: draft.visibility, areaId: null, window: chosen },
         Date.now(),
       );
       store.batch(() => {
         store.addItem(prepared.item, prepared.events);
+        if (draft.files.length > 0) {
+          const { localFiles } = store.get<{ localFiles?: unknown[] | null }>(['localFiles']);
+          const stored = draft.files.map((file) => ({
+            id: makeId('att'),
+            itemId: prepared.item.id,
+            companyId: prepared.item.companyId,
+            filename: file.filename,
+            contentType: file.contentType,
+            base64: file.base64,
+          }));
+          store.set({ localFiles: [...(localFiles ?? []), ...stored] });
+        }
         store.setComposerDraft(account, null);
       });
       outcome = prepared.outcome;
@@ -193,7 +233,15 @@ function WorkspaceBox({ text, onText, onClose, workspace }: BoxProps & { workspa
   };
 
   return (
-    <div class="box-body" onKeyDown={closeWhenSaved}>
+    <div
+      class="box-body"
+      onKeyDown={closeWhenSaved}
+      onDragOver={(event) => event.preventDefault()}
+      onDrop={(event) => {
+        event.preventDefault();
+        void attach([...(event.dataTransfer?.files ?? [])]);
+      }}
+    >
       <textarea
         ref={field}
         class="box-field"
@@ -202,7 +250,14 @@ function WorkspaceBox({ text, onText, onClose, workspace }: BoxProps & { workspa
         maxLength={BODY_MAX}
         value={draft.body}
         onInput={(event) => change({ body: event.currentTarget.value })}
+        onPaste={(event) => {
+          const images = [...(event.clipboardData?.files ?? [])].filter((file) => file.type.startsWith('image/'));
+          if (images.length === 0) return;
+          event.preventDefault();
+          void attach(images);
+        }}
         onKeyDown={(event) => {
+          if (preparing) return event.preventDefault();
           if (event.key !== 'Enter' || event.shiftKey) return;
           // An Enter that confirms an input-method candidate never sends.
           if (event.isComposing || event.keyCode === 229) return;
@@ -215,7 +270,31 @@ function WorkspaceBox({ text, onText, onClose, workspace }: BoxProps & { workspa
           {hint.subjects.length > 0 ? copy.box.hintOwns(hint.name, hint.subjects) : copy.box.hintOwnsNothing(hint.name)}
         </p>
       )}
-      {(statusText || draft.body !== '') && (
+      {preparing && <p class="hint">{copy.box.preparingFiles}</p>}
+      {fileError && (
+        <p role="alert" class="error">
+          {fileError}
+        </p>
+      )}
+      {draft.files.length > 0 && (
+        <ul class="box-files">
+          {draft.files.map((file, index) => (
+            <li key={`${file.filename}-${index}`}>
+              {file.contentType.startsWith('image/') && <img class="box-thumb" alt="" src={`data:${file.contentType};base64,${file.base64}`} />}
+              <span>{file.filename}</span>
+              <button
+                type="button"
+                class="icon-button"
+                aria-label={copy.box.removeFile(file.filename)}
+                onClick={() => change({ files: draft.files.filter((_, at) => at !== index) })}
+              >
+                ×
+              </button>
+            </li>
+          ))}
+        </ul>
+      )}
+      {(statusText || draft.body !== '' || draft.files.length > 0) && (
         <div class="box-draft-line">
           <span class={status === 'failed' ? 'error' : 'hint'} role="status" data-box="draft-status">
             {statusText}
@@ -225,7 +304,7 @@ function WorkspaceBox({ text, onText, onClose, workspace }: BoxProps & { workspa
               {copy.box.trySavingDraft}
             </button>
           )}
-          {draft.body !== '' && (
+          {(draft.body !== '' || draft.files.length > 0) && (
             <button type="button" class="secondary" onClick={() => change({ ...EMPTY })}>
               {copy.box.discardDraft}
             </button>
@@ -245,6 +324,20 @@ function WorkspaceBox({ text, onText, onClose, workspace }: BoxProps & { workspa
             </button>
           ))}
         </div>
+        <input
+          ref={picker}
+          type="file"
+          multiple
+          hidden
+          onChange={(event) => {
+            const chosen = [...(event.currentTarget.files ?? [])];
+            event.currentTarget.value = '';
+            void attach(chosen);
+          }}
+        />
+        <button type="button" class="secondary" disabled={preparing} onClick={() => picker.current?.click()}>
+          {draft.files.length > 0 ? copy.box.fileCount(draft.files.length) : copy.box.attach}
+        </button>
         <label class="box-switch">
           <input type="checkbox" checked={draft.visibility === 'private'} onChange={(event) => change({ visibility: event.currentTarget.checked ? 'private' : 'public' })} />
           {copy.box.private}
