@@ -137,7 +137,8 @@ TEST(QueueScreenRows, WaitingShowsOpenSentWorkNewestFirst) {
   unrouted.areaId = std::nullopt;
   unrouted.state = domain::ItemState::needs_routing;
   unrouted.updatedAt = at(-2 * kHour);
-  QueueScreen screen = screenOf(workspace({first, later, closed, unrouted}), WorkMode::posts);
+  store::State s = workspace({first, later, closed, unrouted});  // the rows point into it
+  QueueScreen screen = screenOf(s, WorkMode::posts);
   EXPECT_EQ(rowIds(screen), (std::vector<std::string>{"i_later", "i_unrouted", "i_first"}));
   EXPECT_EQ(screen.rows[0].status, StatusKind::with_owner);
   EXPECT_EQ(screen.rows[0].ownerName, "Person p_bo");
