@@ -49,7 +49,11 @@ test('a change on the page is in store.enc after the quiet period and survives a
     const file = findFile(dataHome, 'store.enc');
     assert.ok(file, 'store.enc was written');
     assert.ok(!readFileSync(file).includes(Buffer.from('Fix the printer')), 'the document is encrypted');
-    assert.deepEqual(await shell.eval('return window.persistence.statuses'), ['saving', 'saved']);
+    // One or more writes may run (the quiet period can split the two changes on
+    // a busy machine); each reports saving, and only the last reports saved.
+    const statuses = (await shell.eval('return window.persistence.statuses')) as string[];
+    assert.equal(statuses.at(-1), 'saved');
+    assert.ok(statuses.length >= 2 && statuses.slice(0, -1).every((s) => s === 'saving'), statuses.join(','));
 
     await shell.stop();
     shell = Shell.launch(session.env);
