@@ -7,7 +7,7 @@ import assert from 'node:assert/strict';
 import { existsSync, readdirSync, readFileSync, statSync } from 'node:fs';
 import { join } from 'node:path';
 import { areas, item as makeItem, pageScript, people } from './persistence-fixture.ts';
-import { Session, Shell, waitFor } from '../../shell/app/tests/app/harness.ts';
+import { Session, Shell, sleep, waitFor } from '../../shell/app/tests/app/harness.ts';
 
 function findFile(folder: string, name: string): string | null {
   if (!existsSync(folder)) return null;
@@ -34,7 +34,11 @@ test('a change on the page is in store.enc after the quiet period and survives a
 
     let shell = Shell.launch(session.env);
     await shell.started();
-    assert.deepEqual(await shell.eval(boot), { backend: 'shell', loaded: false });
+    // The app's own frame may already have saved its empty workspace on this
+    // first start; either way the item is not there yet.
+    assert.equal(((await shell.eval(boot)) as { backend: string }).backend, 'shell');
+    assert.deepEqual(await shell.eval('return window.persistence.itemIds()'), []);
+    await sleep(1000);  // past the frame's own quiet period, so its first save is done
     const before = findFile(dataHome, 'store.enc');
     const beforeTime = before ? statSync(before).mtimeMs : 0;
 
