@@ -230,10 +230,15 @@ function QueueKeys({ rows, focusIndex, onMove, onOpen, onFinish }: {
       const typing = active !== null && !inRow &&
         (active.matches('input, textarea, select, button, a, summary, [role="listbox"]') || active.isContentEditable);
       if (typing) return;
-      const row = rows[focusIndex];
+      // Keys can come faster than renders: a focused row is the truth, the
+      // remembered index only a fallback when focus is elsewhere.
+      const activeId = inRow ? active?.closest('.queue-row')?.getAttribute('data-item-id') : null;
+      const activeIndex = activeId ? rows.findIndex((r) => r.id === activeId) : -1;
+      const current = activeIndex >= 0 ? activeIndex : focusIndex;
+      const row = rows[current];
       const key = event.key.length === 1 ? event.key.toLowerCase() : event.key;
-      if (key === 'j' || key === 'ArrowDown') onMove(focusIndex + 1);
-      else if (key === 'k' || key === 'ArrowUp') onMove(focusIndex - 1);
+      if (key === 'j' || key === 'ArrowDown') onMove(current + 1);
+      else if (key === 'k' || key === 'ArrowUp') onMove(current - 1);
       else if (key === 'Enter' && row && !inRow) onOpen(row.id);
       else if (key === 'd' && row?.canFinish) onFinish(row);
       else return;
