@@ -12,7 +12,6 @@ const screen = (shell: Shell) =>
 test('the desktop app starts on setup when fresh, on the workspace once one is saved, and the chord opens the Box', async () => {
   const session = await Session.start();
   try {
-    await session.startKeyring();
     let shell = Shell.launch(session.env);
     await shell.started();
     assert.equal(await waitFor('the first screen', () => screen(shell)), 'setup');

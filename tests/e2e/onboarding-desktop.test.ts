@@ -11,7 +11,6 @@ const screen = (shell: Shell) =>
 test('the desktop app starts on the interview when fresh and on the described workspace after it', async () => {
   const session = await Session.start();
   try {
-    await session.startKeyring();
     let shell = Shell.launch(session.env);
     await shell.started();
     assert.equal(await waitFor('the first screen', () => screen(shell)), 'setup');

@@ -29,7 +29,6 @@ test('a change on the page is in store.enc after the quiet period and survives a
   const boot = `${script}\nawait window.persistenceReady;\nreturn { backend: window.persistence.backend, loaded: window.persistence.loaded };`;
   const session = await Session.start();
   try {
-    await session.startKeyring();
     const dataHome = session.env.XDG_DATA_HOME!;
 
     let shell = Shell.launch(session.env);
