@@ -2,13 +2,17 @@
 # display and D-Bus session, so they run side by side), and the page-side
 # platform module in a plain browser. Run from web/ so tsx and playwright-core
 # resolve from its node_modules.
+# Another X client holding the chord, for the start-up refusal test.
+add_executable(veltrin-chord-holder tests/tools/chord_holder.cpp)
+target_link_libraries(veltrin-chord-holder PRIVATE PkgConfig::SHELL_UI)
+
 file(GLOB SHELL_APP_TESTS CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/tests/app/*.test.ts)
 foreach(file ${SHELL_APP_TESTS})
   get_filename_component(name ${file} NAME_WE)
   add_test(NAME shell_${name} COMMAND node --import tsx --test --test-reporter=spec ${file}
            WORKING_DIRECTORY ${CMAKE_SOURCE_DIR}/web)
   set_tests_properties(shell_${name} PROPERTIES LABELS shell TIMEOUT 180
-                       ENVIRONMENT "VELTRIN_SHELL_BIN=$<TARGET_FILE:veltrin>")
+                       ENVIRONMENT "VELTRIN_SHELL_BIN=$<TARGET_FILE:veltrin>;VELTRIN_CHORD_HOLDER_BIN=$<TARGET_FILE:veltrin-chord-holder>")
   # Plays the service on 127.0.0.1:8080, like the end-to-end suites.
   if(name STREQUAL "connected")
     set_tests_properties(shell_${name} PROPERTIES RESOURCE_LOCK loopback-8080)

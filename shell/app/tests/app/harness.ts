@@ -113,25 +113,6 @@ export class Session {
     await run('gnome-keyring-daemon', ['--start', '--components=secrets'], this.env);
   }
 
-  /** Another bus on the same display: a separate "desktop session" for the same X server. */
-  async withOtherBus(): Promise<{ env: NodeJS.ProcessEnv; stop(): void }> {
-    const bus = spawn('dbus-daemon', ['--session', '--nofork', '--nopidfile', '--print-address=1'], {
-      stdio: ['ignore', 'pipe', 'ignore'],
-    });
-    const address = await firstLine(bus.stdout!);
-    bus.stdout!.destroy();
-    const other = mkdtempSync(join(tmpdir(), 'veltrin-shell-other-'));
-    await run('mkdir', ['-m', '700', '-p', join(other, 'runtime')], process.env);
-    return {
-      env: { ...this.env, DBUS_SESSION_BUS_ADDRESS: address, XDG_RUNTIME_DIR: join(other, 'runtime'), HOME: other,
-             XDG_DATA_HOME: join(other, 'data'), XDG_CACHE_HOME: join(other, 'cache') },
-      stop() {
-        bus.kill();
-        rmSync(other, { force: true, recursive: true });
-      },
-    };
-  }
-
   stop(): void {
     for (const shell of Shell.launched) void shell.stop();
     this.bus.kill();

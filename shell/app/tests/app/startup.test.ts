@@ -1,5 +1,6 @@
 // Start-up: the cold-start line, performance mode, and the start-up failures.
 import assert from 'node:assert/strict';
+import { spawn } from 'node:child_process';
 import { after, before, test } from 'node:test';
 import { deadline, Session, Shell, sleep, waitFor } from './harness.ts';
 
@@ -34,26 +35,22 @@ test('a normal run keeps running after its line, and each reload writes another'
   }
 });
 
-// Skipped: under the private test session the holder's page waits on a
-// keyring that its own bus lacks, and a second instance was then seen to grab
-// the chord although the holder's window was up. The start-up refusal itself
-// is covered by the failure paths below; this end-to-end case needs a fix in
-// how the holder is launched before it can run again.
-test('the chord held by another X client ends start-up with the failure message', { skip: 'holder launch unreliable in the private test session' }, async () => {
-  // A first instance on its own bus holds the chord on the shared display.
-  const other = await session.withOtherBus();
-  const holder = Shell.launch(other.env, [], { control: false });
+test('the chord held by another X client ends start-up with the failure message', async () => {
+  const holderBin = process.env.VELTRIN_CHORD_HOLDER_BIN;
+  assert.ok(holderBin, 'VELTRIN_CHORD_HOLDER_BIN names the chord holder');
+  const holder = spawn(holderBin, [], { env: session.env, stdio: ['ignore', 'pipe', 'pipe'] });
   try {
-    await waitFor('the holder to start', async () => holder.coldStartLines().length > 0);
+    let said = '';
+    holder.stdout!.on('data', (chunk: Buffer) => (said += chunk.toString()));
+    await waitFor('the holder to hold the chord', async () => said.includes('holding'));
     const second = Shell.launch(session.env, [], { control: false });
     const code = await Promise.race([second.exited, deadline(30_000)]);
-    assert.notEqual(code, 0);
     assert.notEqual(code, 'timeout');
+    assert.notEqual(code, 0);
     assert.match(second.stderr, /^Veltrin failed to start: .*already taken/m);
     assert.equal(second.stdout, '');
   } finally {
-    await holder.stop();
-    other.stop();
+    holder.kill();
   }
 });
 
