@@ -2,6 +2,7 @@
 // a file of its own.
 import { setup } from './setup.ts';
 import { shell } from './shell.ts';
+import { itemSubjects } from './item-subjects.ts';
 
 export const groups = {
   slackDiscover: {},
@@ -16,6 +17,7 @@ export const groups = {
   settings: {},
   setup,
   shell,
+  itemSubjects,
   subjects: {},
   subjectMap: {},
   agents: {},

@@ -2,6 +2,7 @@
 import type { Groups } from '../shape.ts';
 import { setup } from './setup.ts';
 import { shell } from './shell.ts';
+import { itemSubjects } from './item-subjects.ts';
 
 export const groups: Groups = {
   slackDiscover: {},
@@ -16,6 +17,7 @@ export const groups: Groups = {
   settings: {},
   setup,
   shell,
+  itemSubjects,
   subjects: {},
   subjectMap: {},
   agents: {},
