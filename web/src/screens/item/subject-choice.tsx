@@ -234,7 +234,7 @@ function CreateSubjectForm({ workspace, itemId, initialName, record, onBack, onU
       {check.existing && (
         <p class="hint">
           {words.nameExists}{' '}
-          <button type="button" class="link-button" disabled={working} onClick={() => onUse(check.existing!.id)}>
+          <button type="button" class="link" disabled={working} onClick={() => onUse(check.existing!.id)}>
             {words.useExisting(check.existing.name)}
           </button>
         </p>
