@@ -7,54 +7,12 @@
 #include "veltrin/core.hpp"
 #include "veltrin/queue_screen/rows.hpp"
 #include "veltrin/queue_screen/snooze.hpp"
+#include "queue_list_methods.hpp"
+#include "row_json.hpp"
 
 namespace veltrin {
 
 namespace {
-
-constexpr std::string_view kDueKinds[] = {"completed", "none", "overdueToday", "overdue", "today", "upcoming"};
-constexpr std::string_view kWrittenKinds[] = {"today", "yesterday", "weekday", "date"};
-constexpr std::string_view kStatusKinds[] = {"completed", "needsSubject", "scheduled", "awaitingOwner",
-                                             "withYou", "withOwner", "withUnknown"};
-constexpr std::string_view kSubjectKinds[] = {"needsSubject", "named", "restricted", "none"};
-
-template <class E, std::size_t N>
-json::Value nameOf(const std::string_view (&names)[N], E value) {
-  return std::string(names[static_cast<std::size_t>(value)]);
-}
-
-json::Value optionalText(const std::optional<std::string>& text) {
-  return text ? json::Value(*text) : json::Value(nullptr);
-}
-
-json::Value rowJson(const QueueRow& row) {
-  const domain::Item& item = *row.item;
-  return json::Object{
-      {"id", item.id},
-      {"category", std::string(ROW_CATEGORIES[static_cast<std::size_t>(row.category)])},
-      {"awaitingReply", row.awaitingReply},
-      {"replyAuthorName", row.replyAuthorName},
-      {"title", row.text.title},
-      {"preview", row.text.preview},
-      {"body", item.body},
-      {"state", std::string(domain::wireName(item.state))},
-      {"senderName", optionalText(row.senderName)},
-      {"ownerName", optionalText(row.ownerName)},
-      {"subject", nameOf(kSubjectKinds, row.subject)},
-      {"subjectName", row.subjectName},
-      {"status", nameOf(kStatusKinds, row.status)},
-      {"snoozedUntil", row.snoozedUntil ? json::Value(*row.snoozedUntil) : json::Value(nullptr)},
-      {"private", item.visibility.valueOr(domain::Visibility::public_) == domain::Visibility::private_},
-      {"replies", row.replies},
-      {"pinned", row.pinned},
-      {"due", json::Object{{"kind", nameOf(kDueKinds, row.due.kind)}, {"days", row.due.days}, {"at", row.due.at}}},
-      {"written", json::Object{{"kind", nameOf(kWrittenKinds, row.written.kind)}, {"at", row.written.at}}},
-      {"canFinish", row.canFinish},
-      {"canSendBack", row.canSendBack},
-      {"canSnooze", row.canSnooze},
-      {"closeIt", row.closeIt},
-  };
-}
 
 MethodResult rowsMethod(Core& core, const json::Value& arg) {
   QueueScreenRequest request;
@@ -75,6 +33,19 @@ MethodResult rowsMethod(Core& core, const json::Value& arg) {
   auto now = args::instant(arg, "now");
   if (!now) return std::unexpected(now.error());
   request.now = *now;
+  auto status = args::optionalString(arg, "status");
+  if (!status) return std::unexpected(status.error());
+  if (*status) {
+    auto read = queueStatusFromName(**status);
+    if (!read) return std::unexpected("Unknown filter: " + **status);
+    request.status = *read;
+  }
+  auto subject = args::optionalString(arg, "subject");
+  if (!subject) return std::unexpected(subject.error());
+  request.subject = *subject;
+  auto owner = args::optionalString(arg, "owner");
+  if (!owner) return std::unexpected(owner.error());
+  request.owner = owner->value_or("");
 
   auto screen = queueScreen(core.store.visible(), request, core.host);
   if (!screen) return std::unexpected(screen.error());
@@ -91,11 +62,30 @@ MethodResult rowsMethod(Core& core, const json::Value& arg) {
         {"mine", item->ownerId && *item->ownerId == core.store.visible().meId},
     });
   }
+  json::Array subjects;
+  for (const SubjectOption& option : screen->subjects)
+    subjects.push_back(json::Object{{"id", option.id}, {"path", option.path}});
+  json::Array forYou;
+  for (const FinishedForYou& done : screen->forYou)
+    forYou.push_back(json::Object{{"id", done.item->id},
+                                  {"title", done.title},
+                                  {"finisherName", done.finisherName ? json::Value(*done.finisherName) : json::Value()},
+                                  {"closedAt", done.closedAt}});
+  json::Array waiting;
+  for (const QueueRow& row : screen->waiting.rows) waiting.push_back(rowJson(row));
   return json::Object{{"rows", std::move(rows)},
                       {"total", screen->total},
                       {"counts", std::move(counts)},
                       {"snoozed", std::move(snoozed)},
-                      {"timezone", screen->timezone}};
+                      {"timezone", screen->timezone},
+                      {"subjects", std::move(subjects)},
+                      {"activeFilters", screen->activeFilters},
+                      {"filtering", screen->filtering},
+                      {"forYou", std::move(forYou)},
+                      {"waiting", json::Object{{"rows", std::move(waiting)},
+                                               {"count", screen->waiting.count},
+                                               {"late", screen->waiting.late}}},
+                      {"orderBlocked", screen->orderBlocked}};
 }
 
 // The snooze sheet's choices on the company's clock; `deadline` (an instant or
@@ -124,7 +114,11 @@ MethodResult snoozeCandidatesMethod(Core& core, const json::Value& arg) {
 }
 
 constexpr Method kMethods[] = {
+    {"queueScreen.archive", archiveMethod},
+    {"queueScreen.bulkChoices", bulkChoicesMethod},
+    {"queueScreen.move", moveMethod},
     {"queueScreen.rows", rowsMethod},
+    {"queueScreen.setPin", setPinMethod},
     {"queueScreen.snoozeCandidates", snoozeCandidatesMethod},
 };
 

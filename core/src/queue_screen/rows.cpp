@@ -9,6 +9,9 @@
 #include "veltrin/queue/authored.hpp"
 #include "veltrin/queue/due_dates.hpp"
 #include "veltrin/queue/queue_order.hpp"
+#include "veltrin/domain/tree.hpp"
+#include "veltrin/queue_screen/arrange.hpp"
+#include "row_builder.hpp"
 
 namespace veltrin {
 
@@ -16,6 +19,7 @@ namespace {
 
 using domain::Item;
 using domain::ItemState;
+using namespace queue_screen_detail;
 
 std::int64_t msOr(std::string_view iso, std::int64_t fallback) {
   auto ms = parseInstant(iso);
@@ -29,26 +33,6 @@ std::string_view trimmed(std::string_view text) {
   return text;
 }
 
-// The account's list in a per-account map field ("company:person" → ids).
-std::vector<std::string> accountList(const store::State& state, std::string_view field, const std::string& account) {
-  std::vector<std::string> out;
-  const json::Value* map = state.fields.get(field);
-  if (!map) return out;
-  const json::Value* list = map->get(account);
-  if (!list) return out;
-  if (const json::Array* entries = list->asArray())
-    for (const json::Value& entry : *entries)
-      if (const std::string* id = entry.asString()) out.push_back(*id);
-  return out;
-}
-
-std::string zoneOf(const store::State& state) {
-  if (const json::Value* settings = state.fields.get("settings"))
-    if (const json::Value* tz = settings->get("timezone"))
-      if (const std::string* name = tz->asString(); name && !name->empty()) return *name;
-  return state.timezone;
-}
-
 RowCategory fromWork(WorkCategory category) {
   switch (category) {
     case WorkCategory::decide: return RowCategory::decide;
@@ -60,7 +44,20 @@ RowCategory fromWork(WorkCategory category) {
   return RowCategory::do_;
 }
 
-bool openOrSnoozed(const Item& item) { return item.state == ItemState::open || item.state == ItemState::snoozed; }
+// Who finished a done item: the actor of its last close, else its owner;
+// nobody when the sender withdrew it.
+std::optional<std::string> finisherOf(const Item& item, std::span<const domain::ItemEvent> events) {
+  std::optional<std::string> actor;
+  for (const domain::ItemEvent& e : events) {
+    if (e.itemId != item.id || e.kind != domain::EventKind::closed) continue;
+    const json::Value* withdrawn = e.data.find("withdrawn");
+    if (withdrawn && withdrawn->asBool().value_or(false)) return std::nullopt;
+    actor = e.actorId ? std::optional<std::string>(*e.actorId) : std::nullopt;
+  }
+  if (actor) return actor;
+  if (item.ownerId) return *item.ownerId;
+  return std::nullopt;
+}
 
 }  // namespace
 
@@ -119,8 +116,6 @@ Timed<QueueScreen> queueScreen(const store::State& visible, const QueueScreenReq
   const std::string& me = visible.meId;
   const std::string account = store::accountOf(visible);
   const std::string company = store::companyOf(visible);
-  const auto& people = *visible.people;
-  const auto& areas = *visible.areas;
   const auto& events = *visible.events;
 
   // Only the company's items, minus the ones hidden on this device.
@@ -131,106 +126,118 @@ Timed<QueueScreen> queueScreen(const store::State& visible, const QueueScreenReq
   for (const Item& item : *visible.items)
     if (item.companyId == company && !hidden.contains(item.id)) items.push_back(item);
 
-  std::unordered_map<std::string_view, const domain::Person*> personById;
-  for (const auto& p : people) personById.emplace(p.id, &p);
-  std::unordered_map<std::string_view, const domain::Area*> areaById;
-  for (const auto& a : areas) areaById.emplace(a.id, &a);
-  std::unordered_map<std::string_view, std::int64_t> replyCount;
-  for (const auto& e : events)
-    if (e.kind == domain::EventKind::reply) ++replyCount[e.itemId];
+  QueuePreferences prefs = effectivePreferences(visible);
+  RowBuilder rows(visible, std::unordered_set<std::string>(prefs.pins.begin(), prefs.pins.end()));
 
-  std::vector<std::string> pins = accountList(visible, "personalPins", account);
-  std::unordered_set<std::string_view> pinned(pins.begin(), pins.end());
-
-  AuthoredSource authored{me, items, events, people};
+  AuthoredSource authored{me, items, events, *visible.people};
   AuthoredPosts posts = authoredPosts(authored, request.now, host);
 
   // The rows in screen order, each with what makes it special.
   struct Entry {
     const Item* item;
     const AwaitingReply* awaiting = nullptr;
+    RowSection section = RowSection::none;
   };
   std::vector<Entry> ordered;
   std::vector<AwaitingReply> awaiting;
   if (request.mode == WorkMode::queue) {
     auto built = buildQueue(items, me, request.now, tz);
     if (!built) return std::unexpected(built.error());
-    PersonalOrder personal{pins, accountList(visible, "personalOrder", account)};
+    PersonalOrder personal{prefs.pins, prefs.order};
     std::vector<const Item*> work = sortManualQueue(built->items, personal, host);
     std::unordered_set<std::string_view> inQueue;
     for (const Item* item : work) inQueue.insert(item->id);
     awaiting = repliesAwaitingYou(authored, posts.active);
     std::erase_if(awaiting, [&](const AwaitingReply& a) { return inQueue.contains(a.item->id); });
     for (const AwaitingReply& a : awaiting) ordered.push_back({a.item, &a});
-    for (const Item* item : work) ordered.push_back({item});
+    for (const Item* item : work)
+      ordered.push_back({item, nullptr, rows.pinned(item->id) ? RowSection::pinned : RowSection::unpinned});
     screen.snoozed = std::move(built->snoozed);
+    screen.orderBlocked = failedOrderWaits(visible);
   } else {
     std::vector<const Item*> sent = posts.active;
-    std::ranges::stable_partition(sent, [&](const Item* item) { return pinned.contains(item->id); });
+    std::ranges::stable_partition(sent, [&](const Item* item) { return rows.pinned(item->id); });
     for (const Item* item : sent) ordered.push_back({item});
   }
   screen.total = static_cast<std::int64_t>(ordered.size());
 
-  // The search, by the queue's own filter rule.
+  // The subjects the panel offers: those holding items of the list.
+  std::unordered_set<std::string_view> subjectIds;
+  for (const Entry& entry : ordered)
+    if (entry.item->areaId && domain::findArea(*visible.areas, *entry.item->areaId)) subjectIds.insert(*entry.item->areaId);
+  for (std::string_view id : subjectIds) screen.subjects.push_back({std::string(id), domain::pathOf(*visible.areas, id)});
+  std::ranges::sort(screen.subjects, [&](const SubjectOption& a, const SubjectOption& b) {
+    int byLocale = host.collate("", a.path, b.path);
+    return byLocale != 0 ? byLocale < 0 : a.id < b.id;
+  });
+
+  // The filters and the search, by the queue's own filter rule.
   QueueFilters filters;
   filters.query = request.query;
+  filters.status = request.status;
+  filters.subject = request.subject;
+  if (!trimmed(request.owner).empty()) filters.owner = request.owner;
+  screen.activeFilters = (request.status != QueueStatus::all ? 1 : 0) + (request.subject ? 1 : 0) + (filters.owner ? 1 : 0);
+  screen.filtering = screen.activeFilters > 0 || request.category || !trimmed(request.query).empty();
   std::unordered_set<std::string_view> matching;
-  for (const Item* item : filterPersonalQueue(items, filters, events, people, areas, request.now, host))
+  for (const Item* item :
+       filterPersonalQueue(items, filters, events, *visible.people, *visible.areas, request.now, host))
     matching.insert(item->id);
 
   for (const Entry& entry : ordered) {
     const Item& item = *entry.item;
     if (!matching.contains(item.id)) continue;
-    QueueRow row;
-    row.item = &item;
-    row.awaitingReply = entry.awaiting != nullptr;
-    row.category = row.awaitingReply ? RowCategory::reply : fromWork(workCategory(item, me, request.mode, request.now));
+    RowCategory category =
+        entry.awaiting ? RowCategory::reply : fromWork(workCategory(item, me, request.mode, request.now));
     screen.counts[0] += 1;
-    screen.counts[1 + static_cast<std::size_t>(row.category)] += 1;
-    if (request.category && *request.category != row.category) continue;
+    screen.counts[1 + static_cast<std::size_t>(category)] += 1;
+    if (request.category && *request.category != category) continue;
 
+    auto row = rows.describe(item, request.now, tz);
+    if (!row) return std::unexpected(row.error());
+    row->category = category;
+    row->section = entry.section;
     if (entry.awaiting) {
-      auto author = personById.find(entry.awaiting->authorId);
-      row.replyAuthorName = author != personById.end() ? author->second->name : std::string();
-      row.replyIsQuestion = entry.awaiting->question;
-      row.closeIt = !row.replyIsQuestion && item.type != domain::ItemType::decision;
+      row->awaitingReply = true;
+      const domain::Person* author = rows.person(entry.awaiting->authorId);
+      row->replyAuthorName = author ? author->name : std::string();
+      row->replyIsQuestion = entry.awaiting->question;
+      row->closeIt = !row->replyIsQuestion && item.type != domain::ItemType::decision;
     }
-    row.text = splitTitle(item.body);
-    if (auto s = personById.find(item.senderId); s != personById.end()) row.senderName = s->second->name;
-    if (item.ownerId)
-      if (auto o = personById.find(*item.ownerId); o != personById.end()) row.ownerName = o->second->name;
-    if (item.state == ItemState::needs_routing || item.state == ItemState::clarifying || !item.areaId) {
-      row.subject = item.state == ItemState::needs_routing || item.state == ItemState::clarifying
-                        ? SubjectKind::needs_subject
-                        : SubjectKind::none;
-    } else if (auto a = areaById.find(*item.areaId); a != areaById.end()) {
-      row.subject = SubjectKind::named;
-      row.subjectName = a->second->name;
-    } else {
-      row.subject = SubjectKind::restricted;
-    }
-    if (item.state == ItemState::done) row.status = StatusKind::completed;
-    else if (item.state == ItemState::needs_routing || item.state == ItemState::clarifying) row.status = StatusKind::needs_subject;
-    else if (item.state == ItemState::scheduled) row.status = StatusKind::scheduled;
-    else if (!item.ownerId) row.status = StatusKind::awaiting_owner;
-    else if (*item.ownerId == me) row.status = StatusKind::with_you;
-    else row.status = row.ownerName ? StatusKind::with_owner : StatusKind::with_unknown;
-    if (item.state == ItemState::snoozed && item.snoozedUntil) row.snoozedUntil = msOr(*item.snoozedUntil, 0);
-    if (auto r = replyCount.find(item.id); r != replyCount.end()) row.replies = r->second;
-    row.pinned = pinned.contains(item.id);
-    auto due = dueLabel(item, request.now, tz);
-    if (!due) return std::unexpected(due.error());
-    row.due = *due;
-    auto written = writtenLabel(msOr(item.createdAt, request.now), request.now, tz);
-    if (!written) return std::unexpected(written.error());
-    row.written = *written;
+    screen.rows.push_back(std::move(*row));
+  }
 
-    bool mine = item.ownerId && *item.ownerId == me;
-    bool askedQuestion = item.senderId == me && item.type == domain::ItemType::question;
-    row.canFinish = openOrSnoozed(item) && (mine || askedQuestion) && item.type != domain::ItemType::decision;
-    row.canSendBack = mine && openOrSnoozed(item);
-    row.canSnooze = mine && item.state == ItemState::open && !item.hasSnoozed;
-    screen.rows.push_back(std::move(row));
+  if (request.mode == WorkMode::queue) {
+    // Sent work someone else finished within the last day, newest first.
+    for (const Item& item : items) {
+      if (item.senderId != me || item.state != ItemState::done || !item.closedAt) continue;
+      auto closed = parseInstant(*item.closedAt);
+      if (!closed || *closed > request.now || request.now - *closed >= FOR_YOU_WINDOW_MS) continue;
+      auto finisher = finisherOf(item, events);
+      if (!finisher || *finisher == me) continue;
+      FinishedForYou done{&item, splitTitle(item.body).title, std::nullopt, *closed};
+      if (const domain::Person* p = rows.person(*finisher)) done.finisherName = p->name;
+      screen.forYou.push_back(std::move(done));
+    }
+    std::ranges::sort(screen.forYou, [](const FinishedForYou& a, const FinishedForYou& b) {
+      return a.closedAt != b.closedAt ? a.closedAt > b.closedAt : a.item->id < b.item->id;
+    });
+    if (screen.forYou.size() > FOR_YOU_LIMIT) screen.forYou.resize(FOR_YOU_LIMIT);
+
+    // The rest of the open work the person sent, with someone else.
+    std::unordered_set<std::string_view> listed;
+    for (const Entry& entry : ordered) listed.insert(entry.item->id);
+    for (const Item* item : posts.active) {
+      if (listed.contains(item->id) || (item->ownerId && *item->ownerId == me)) continue;
+      ++screen.waiting.count;
+      if (isOverdue(*item, request.now)) ++screen.waiting.late;
+      if (screen.waiting.rows.size() >= WAITING_ON_OTHERS_LIMIT) continue;
+      auto row = rows.describe(*item, request.now, tz);
+      if (!row) return std::unexpected(row.error());
+      row->category = fromWork(workCategory(*item, me, WorkMode::posts, request.now));
+      row->waitingOnOthers = true;
+      screen.waiting.rows.push_back(std::move(*row));
+    }
   }
 
   // The rows point into the caller's state, not into this call's working copy.
@@ -238,6 +245,8 @@ Timed<QueueScreen> queueScreen(const store::State& visible, const QueueScreenReq
   for (const Item& item : *visible.items) original.emplace(item.id, &item);
   // Every working item is a copy of one of them, so each id is found.
   for (QueueRow& row : screen.rows) row.item = original.find(row.item->id)->second;
+  for (QueueRow& row : screen.waiting.rows) row.item = original.find(row.item->id)->second;
+  for (FinishedForYou& done : screen.forYou) done.item = original.find(done.item->id)->second;
   for (const Item*& item : screen.snoozed) item = original.find(item->id)->second;
   return screen;
 }

@@ -37,7 +37,12 @@ store::State workspace(std::vector<domain::Item> items, std::vector<domain::Item
 
 QueueScreen screenOf(const store::State& s, WorkMode mode = WorkMode::queue, std::string query = {},
                      std::optional<RowCategory> category = std::nullopt) {
-  auto screen = queueScreen(s, {mode, category, std::move(query), kNow}, defaultHost());
+  QueueScreenRequest request;
+  request.mode = mode;
+  request.category = category;
+  request.query = std::move(query);
+  request.now = kNow;
+  auto screen = queueScreen(s, request, defaultHost());
   EXPECT_TRUE(screen) << screen.error();
   return screen ? *screen : QueueScreen{};
 }

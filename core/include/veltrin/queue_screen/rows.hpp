@@ -51,10 +51,16 @@ std::optional<RowCategory> rowCategoryFromName(std::string_view name);
 enum class StatusKind { completed, needs_subject, scheduled, awaiting_owner, with_you, with_owner, with_unknown };
 enum class SubjectKind { needs_subject, named, restricted, none };
 
+// Arrange moves a row only within its section; rows that are not queue work
+// (awaiting replies, other lists) belong to none.
+enum class RowSection { none, pinned, unpinned };
+
 struct QueueRow {
   const domain::Item* item = nullptr;
   RowCategory category = RowCategory::do_;
   bool awaitingReply = false;    // a sent request whose owner replied last
+  bool waitingOnOthers = false;  // in the folded "Waiting on others" list
+  RowSection section = RowSection::none;
   std::string replyAuthorName;   // awaiting reply: who answered
   bool replyIsQuestion = false;
   TitleAndPreview text;
@@ -80,6 +86,35 @@ struct QueueScreenRequest {
   std::optional<RowCategory> category;  // nullopt: all
   std::string query;
   std::int64_t now = 0;
+  // The filter panel: "Show" (My queue) or "Lifecycle" (Waiting), "Subject",
+  // and Waiting's "Responsible person" (text in the owner's name).
+  QueueStatus status = QueueStatus::all;
+  std::optional<std::string> subject;
+  std::string owner;
+};
+
+// A subject the panel offers: one that holds items of the list.
+struct SubjectOption {
+  std::string id;
+  std::string path;
+};
+
+// "Veltrin for you": sent work someone else finished within the last day.
+inline constexpr std::int64_t FOR_YOU_WINDOW_MS = 24LL * 60 * 60 * 1000;
+inline constexpr std::size_t FOR_YOU_LIMIT = 5;
+struct FinishedForYou {
+  const domain::Item* item = nullptr;
+  std::string title;
+  std::optional<std::string> finisherName;  // nullopt: a former colleague
+  std::int64_t closedAt = 0;
+};
+
+// "Waiting on others": the rest of the person's open sent work.
+inline constexpr std::size_t WAITING_ON_OTHERS_LIMIT = 20;
+struct WaitingOnOthers {
+  std::vector<QueueRow> rows;  // at most WAITING_ON_OTHERS_LIMIT
+  std::int64_t count = 0;
+  std::int64_t late = 0;
 };
 
 struct QueueScreen {
@@ -89,6 +124,12 @@ struct QueueScreen {
   std::array<std::int64_t, 7> counts{};
   std::vector<const domain::Item*> snoozed;  // My queue: the person's snoozed work
   std::string timezone;
+  std::vector<SubjectOption> subjects;  // by path
+  std::int64_t activeFilters = 0;       // set in the panel (not the search or the tab)
+  bool filtering = false;               // any filter, the search or a tab
+  std::vector<FinishedForYou> forYou;   // My queue only, newest first
+  WaitingOnOthers waiting;              // My queue only
+  bool orderBlocked = false;            // a refused order change waits for the person
 };
 
 // The screen from the store's visible state, which must outlive the rows
