@@ -5,6 +5,7 @@
 #include "veltrin/args.hpp"
 #include "veltrin/boundary.hpp"
 #include "veltrin/onboarding/checklist.hpp"
+#include "veltrin/onboarding/detailed.hpp"
 #include "veltrin/onboarding/interview.hpp"
 #include "veltrin/onboarding/result.hpp"
 #include "veltrin/onboarding/tree.hpp"
@@ -238,6 +239,81 @@ MethodResult growDelayMethod(Core&, const json::Value& arg) {
       growDelayMs(static_cast<int>(*depth), static_cast<std::size_t>(std::max<std::int64_t>(0, *index)), flag(arg, "first"))));
 }
 
+json::Value areasJson(std::span<const SetupArea> areas) {
+  json::Array out;
+  for (const SetupArea& a : areas) out.push_back(toJson(a));
+  return out;
+}
+
+json::Value subjectJson(const SetupSubject& s) {
+  return json::Object{{"name", json::Value(s.name)},
+                      {"group", s.group ? json::Value(*s.group) : json::Value()},
+                      {"key", json::Value(subjectKey(s))}};
+}
+
+std::optional<std::string> optionalText(const json::Value& arg, std::string_view key) {
+  const json::Value* v = arg.get(key);
+  return v && v->isString() ? std::optional(*v->asString()) : std::nullopt;
+}
+
+// The subjects step: the detailed answers with `search`, `inside`, `more`
+// and `suggestFor` (the industry whose template suggests without a draft).
+MethodResult subjectsStepMethod(Core& c, const json::Value& arg) {
+  auto answers = detailedAnswersFromJson(arg);
+  if (!answers) return std::unexpected(answers.error());
+  const CompanyAnswers& a = answers->company;
+  std::optional<Industry> industry = industryFromKey(text(arg, "suggestFor"));
+  if (!industry) industry = a.industry;
+  if (!industry) {
+    std::vector<std::string> names;
+    for (const SetupSubject& s : a.drafted) names.push_back(s.name);
+    industry = guessIndustry(a.description, names, c.host);
+  }
+  std::string search = text(arg, "search");
+  SubjectsStep step = subjectsStep({answers->areas, a.drafted, *industry, a.brands, a.ownerName, search,
+                                    optionalText(arg, "inside"), flag(arg, "more")},
+                                   c.host);
+  json::Array suggestions;
+  for (const SetupSubject& s : step.suggestions) suggestions.push_back(subjectJson(s));
+  return json::Object{{"fromDraft", step.fromDraft},
+                      {"suggestFor", json::Value(industryKey(*industry))},
+                      {"suggestions", std::move(suggestions)},
+                      {"moreAvailable", step.moreAvailable},
+                      {"addable", step.addable ? subjectJson(*step.addable) : json::Value()},
+                      {"places", stringArray(step.places)},
+                      {"knownNames", stringArray(step.knownNames)},
+                      {"ownedCount", static_cast<long long>(step.ownedCount)}};
+}
+
+// One edit of the subjects: `op` is "add" (`name`, `group`), "remove",
+// "owners" (`owners`) or "backup" (`backup`), the last three on `key`.
+MethodResult editSubjectsMethod(Core& c, const json::Value& arg) {
+  auto answers = detailedAnswersFromJson(arg);
+  if (!answers) return std::unexpected(answers.error());
+  const std::vector<SetupArea>& areas = answers->areas;
+  std::string founder = text(arg, "ownerName");
+  std::string op = text(arg, "op");
+  std::string key = text(arg, "key");
+  if (op == "add") return areasJson(addSubject(areas, {text(arg, "name"), optionalText(arg, "group")}, founder, c.host));
+  if (op == "remove") return areasJson(removeSubject(areas, key, c.host));
+  if (op == "owners") return areasJson(setOwners(areas, key, strings(arg, "owners"), founder, c.host));
+  if (op == "backup") return areasJson(setBackup(areas, key, text(arg, "backup"), founder, c.host));
+  return std::unexpected("Unknown subject edit `" + op + "`.");
+}
+
+MethodResult teamStepMethod(Core& c, const json::Value& arg) {
+  auto answers = detailedAnswersFromJson(arg);
+  if (!answers) return std::unexpected(answers.error());
+  TeamStep team = teamStep(*answers, c.host);
+  json::Array owners;
+  for (const TeamRow& row : team.owners)
+    owners.push_back(json::Object{{"name", json::Value(row.name)},
+                                  {"email", json::Value(row.email)},
+                                  {"hasAddress", row.hasAddress},
+                                  {"offers", stringArray(row.offers)}});
+  return json::Object{{"owners", std::move(owners)}, {"unclaimed", stringArray(team.unclaimed)}, {"alone", team.alone}};
+}
+
 constexpr Method kMethods[] = {
     {"onboarding.template", templateMethod},
     {"onboarding.addBrands", addBrandsMethod},
@@ -249,6 +325,9 @@ constexpr Method kMethods[] = {
     {"onboarding.quickResult", quickResultMethod},
     {"onboarding.detailedResult", detailedResultMethod},
     {"onboarding.addresses", addressesMethod},
+    {"onboarding.subjectsStep", subjectsStepMethod},
+    {"onboarding.editSubjects", editSubjectsMethod},
+    {"onboarding.teamStep", teamStepMethod},
     {"onboarding.setUpWorkspace", setUpWorkspaceMethod},
     {"onboarding.buildWorkspace", buildWorkspaceMethod},
     {"onboarding.checklistView", checklistViewMethod},

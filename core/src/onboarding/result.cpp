@@ -144,15 +144,17 @@ OnboardingResult detailedResult(const DetailedAnswers& d, const Host& host) {
   return r;
 }
 
+json::Value toJson(const SetupArea& a) {
+  return json::Object{{"name", json::Value(a.name)},
+                      {"ownerName", a.ownerNames.empty() ? json::Value() : json::Value(a.ownerNames.front())},
+                      {"ownerNames", strings(a.ownerNames)},
+                      {"fallbackName", orNull(a.fallbackName)},
+                      {"group", orNull(a.group)}};
+}
+
 json::Value toJson(const OnboardingResult& r) {
   json::Array areas;
-  for (const SetupArea& a : r.areas) {
-    areas.push_back(json::Object{{"name", json::Value(a.name)},
-                                 {"ownerName", a.ownerNames.empty() ? json::Value() : json::Value(a.ownerNames.front())},
-                                 {"ownerNames", strings(a.ownerNames)},
-                                 {"fallbackName", orNull(a.fallbackName)},
-                                 {"group", orNull(a.group)}});
-  }
+  for (const SetupArea& a : r.areas) areas.push_back(toJson(a));
   json::Array invites;
   for (const Invite& i : r.invites) invites.push_back(json::Object{{"name", orNull(i.name)}, {"email", json::Value(i.email)}});
   json::Object out{{"companyName", json::Value(r.companyName)},

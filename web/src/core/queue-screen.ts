@@ -33,12 +33,34 @@ export interface QueueRow {
   private: boolean;
   replies: number;
   pinned: boolean;
+  /** A row of the folded "Waiting on others" list. */
+  waitingOnOthers: boolean;
+  /** Arrange moves a row only within its section; `none` rows do not move. */
+  section: RowSection;
   due: { kind: DueKind; days: number; at: number };
   written: { kind: WrittenKind; at: number };
   canFinish: boolean;
   canSendBack: boolean;
   canSnooze: boolean;
   closeIt: boolean;
+}
+
+export type RowSection = 'none' | 'pinned' | 'unpinned';
+
+/** "Show" (My queue) and "Lifecycle" (Waiting) choices of the filter panel. */
+export type QueueStatus = 'all' | 'claim' | 'soon' | 'overdue' | 'needs_subject' | 'scheduled' | 'owned';
+
+export interface SubjectOption {
+  id: string;
+  path: string;
+}
+
+export interface FinishedForYou {
+  id: string;
+  title: string;
+  /** null: a former colleague. */
+  finisherName: string | null;
+  closedAt: number;
 }
 
 export interface SnoozedRow {
@@ -55,6 +77,18 @@ export interface QueueScreen {
   counts: Record<'all' | RowCategory, number>;
   snoozed: SnoozedRow[];
   timezone: string;
+  /** The subjects that hold items of the list, by path. */
+  subjects: SubjectOption[];
+  /** Filters set in the panel (not the search or the tab). */
+  activeFilters: number;
+  /** Any filter, the search or a tab narrows the list. */
+  filtering: boolean;
+  /** My queue: sent work someone else finished within the last day. */
+  forYou: FinishedForYou[];
+  /** My queue: the rest of the person's open sent work (at most 20 rows). */
+  waiting: { rows: QueueRow[]; count: number; late: number };
+  /** A refused order change waits for the person: no moves meanwhile. */
+  orderBlocked: boolean;
 }
 
 export interface QueueScreenRequest {
@@ -62,6 +96,11 @@ export interface QueueScreenRequest {
   category?: 'all' | RowCategory;
   query?: string;
   now: InstantInput;
+  status?: QueueStatus;
+  /** A subject id; absent: all subjects. */
+  subject?: string | null;
+  /** Waiting: text in the responsible person's name. */
+  owner?: string;
 }
 
 export function queueScreen(request: QueueScreenRequest, module?: CoreModule): QueueScreen {
@@ -74,4 +113,29 @@ export type SnoozeChoice = 'inOneHour' | 'thisAfternoon' | 'tomorrowMorning' | '
 export function snoozeCandidates(now: InstantInput, deadline: InstantInput | null, module?: CoreModule):
   { candidates: { choice: SnoozeChoice; at: number }[]; timezone: string } {
   return invoke('queueScreen.snoozeCandidates', { now, deadline }, module);
+}
+
+export interface BulkChoices {
+  canClaim: boolean;
+  canDone: boolean;
+  /** People the whole selection may be given to. */
+  give: { id: string; name: string }[];
+  outcomeLimit: number;
+}
+
+/** What the selected rows allow together. */
+export function bulkChoices(ids: string[], module?: CoreModule): BulkChoices {
+  return invoke<BulkChoices>('queueScreen.bulkChoices', { ids }, module);
+}
+
+export interface ArchiveScreen {
+  rows: QueueRow[];
+  /** Before the search. */
+  total: number;
+  timezone: string;
+}
+
+/** Finished work of the last 30 days, or (hidden) the conversations hidden on this device. */
+export function archiveScreen(request: { hidden: boolean; query: string; now: InstantInput }, module?: CoreModule): ArchiveScreen {
+  return invoke<ArchiveScreen>('queueScreen.archive', request, module);
 }

@@ -95,6 +95,11 @@ export class PageStore {
     return this.call<T>('store.get', { fields });
   }
 
+  /** Runs a changing method of a screen's area (it answers with the revisions, as the store's own do). */
+  run<T extends Revisions>(method: string, arg: unknown): T {
+    return this.change<T>(method, arg);
+  }
+
   configure(options: { connected?: boolean; learningNamespace?: string }): void {
     this.call('store.configure', options);
   }

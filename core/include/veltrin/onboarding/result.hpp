@@ -79,6 +79,7 @@ OnboardingResult detailedResult(const DetailedAnswers& answers, const Host& host
 // Owners (other than the founder) who own a subject but have no valid address.
 std::vector<std::string> ownersWithoutAddress(const DetailedAnswers& answers, const Host& host);
 
+json::Value toJson(const SetupArea& area);
 json::Value toJson(const OnboardingResult& result);
 std::expected<OnboardingResult, std::string> resultFromJson(const json::Value& value);
 std::expected<CompanyAnswers, std::string> companyAnswersFromJson(const json::Value& value);

@@ -29,6 +29,20 @@ export interface QueuePaneProps {
   store: PageStore;
   /** Opens the subjects map (from the setup checklist shown above the queue). */
   onOpenMap(): void;
+  /** Saves the workspace, so the pane can say when a preference of the person's was not saved. */
+  persistence?: Persistence;
+  /** Shows My queue or Waiting; the pane has stored the person's `workView` already. */
+  onSwitchMode?(mode: 'queue' | 'posts'): void;
+  /** The application runs a local workspace (nothing reaches colleagues). */
+  local?: boolean;
+}
+
+/** What the frame gives the Archive destination. */
+export interface ArchivePageProps {
+  store: PageStore;
+  persistence?: Persistence;
+  now: number;
+  onOpen(itemId: string): void;
 }
 
 async function lookUp<T>(load: () => Promise<Record<string, unknown>>, name: string): Promise<T | null> {
@@ -78,6 +92,11 @@ export function loadOnboardingPreview(): Promise<ComponentType<{ onClose(): void
 /** The queue pane (`QueuePane` of screens/queue). */
 export function loadQueuePane(): Promise<ComponentType<QueuePaneProps> | null> {
   return lookUp(() => screen('queue'), 'QueuePane');
+}
+
+/** The Archive destination (`ArchivePage` of screens/queue). */
+export function loadArchivePage(): Promise<ComponentType<ArchivePageProps> | null> {
+  return lookUp(() => screen('queue'), 'ArchivePage');
 }
 
 /** Loads a seam once per mount: undefined while looking, then the screen or null. */

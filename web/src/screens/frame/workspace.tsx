@@ -15,7 +15,7 @@ import { NoticeLine, SaveToast } from './notices.tsx';
 import { createOperations, OperationsContext } from './operations.ts';
 import { BoxOverlay, HelpSheet, SettingsOverlay } from './overlays.tsx';
 import { SearchField, SearchResultsPage, type SearchActions } from './search.tsx';
-import { loadOnboardingPreview, loadQueuePane, loadSetupChecklist, useSeam } from './seams.ts';
+import { loadArchivePage, loadOnboardingPreview, loadQueuePane, loadSetupChecklist, useSeam } from './seams.ts';
 
 const PLACE_KEY = 'veltrin.place.v1';
 const SUPPORT_ADDRESS = 'support@veltrin.app';
@@ -270,6 +270,9 @@ export function Workspace(props: WorkspaceProps) {
               onCloseItem={() => dispatch({ kind: 'closeItem' })}
               onOpenItem={(id) => dispatch({ kind: 'openItem', id, from: 'destination' })}
               onOpenMap={() => go('subjects')}
+              persistence={persistence}
+              local={!hasSession}
+              onSwitchMode={(mode) => dispatch({ kind: 'go', nav: mode === 'queue' ? 'queue' : 'sent', overlay: 'none' })}
             />
           </main>
         </div>
@@ -298,6 +301,9 @@ interface MainAreaProps {
   onCloseItem(): void;
   onOpenItem(id: string): void;
   onOpenMap(): void;
+  persistence: Persistence;
+  local: boolean;
+  onSwitchMode(mode: 'queue' | 'posts'): void;
 }
 
 function destinationName(nav: Nav): string {
@@ -309,8 +315,10 @@ function destinationName(nav: Nav): string {
   return names[nav];
 }
 
-function MainArea({ store, nav, shown, now, revision, openCount, searchActions, onRestoreHidden, onCloseItem, onOpenItem, onOpenMap }: MainAreaProps) {
+function MainArea(props: MainAreaProps) {
+  const { store, nav, shown, now, revision, openCount, searchActions, onRestoreHidden, onCloseItem, onOpenItem, onOpenMap } = props;
   const Queue = useSeam(loadQueuePane);
+  const Archive = useSeam(loadArchivePage);
   if (nav.openItemId !== null) {
     const back = nav.openedFrom === 'search' && nav.designQuery !== null
       ? copy.shell.backToSearch
@@ -323,7 +331,10 @@ function MainArea({ store, nav, shown, now, revision, openCount, searchActions, 
     );
   }
   if (Queue && (shown === 'queue' || shown === 'sent')) {
-    return <Queue mode={shown === 'queue' ? 'queue' : 'posts'} now={now} onOpen={onOpenItem} store={store} onOpenMap={onOpenMap} />;
+    return (
+      <Queue mode={shown === 'queue' ? 'queue' : 'posts'} now={now} onOpen={onOpenItem} store={store} onOpenMap={onOpenMap}
+        persistence={props.persistence} local={props.local} onSwitchMode={props.onSwitchMode} />
+    );
   }
   if (shown === 'queue') return <QueueArea store={store} now={now} openCount={openCount} onOpenMap={onOpenMap} />;
   if (shown === 'sent') {
@@ -337,6 +348,7 @@ function MainArea({ store, nav, shown, now, revision, openCount, searchActions, 
       </section>
     );
   }
+  if (shown === 'archive' && Archive) return <Archive store={store} persistence={props.persistence} now={now} onOpen={onOpenItem} />;
   if (shown === 'archive') {
     return (
       <section class="page">

@@ -47,6 +47,7 @@ export function dueText(row: QueueRow, zone: string): string {
 export function categoryLabel(row: QueueRow, mode: 'queue' | 'posts'): string {
   const q = copy.queue;
   if (row.awaitingReply) return q.labelReply;
+  if (row.waitingOnOthers) return q.labelWaiting;
   switch (row.category) {
     case 'claim': return mode === 'posts' ? q.labelAwaitingClaim : q.labelClaim;
     case 'decide': return q.labelDecide;

@@ -1,6 +1,8 @@
 // My queue and Waiting: one list in two modes, drawn from the rows the core
 // builds out of the store. The pane keeps only view state: the tab, the
-// search, the focused row, the receipt and which row is finishing.
+// filters, the focused row, the Arrange and Select toggles, the receipt and
+// which row is finishing. Every rule (which rows, their order, what a
+// selection allows, whether a move is allowed) is the core's.
 import { useEffect, useMemo, useRef, useState } from 'preact/hooks';
 import { copy } from '../../copy/index.ts';
 import { queueScreen, type QueueRow, type RowCategory } from '../../core/queue-screen.ts';
@@ -8,9 +10,22 @@ import { nextDelivery } from '../../core/time.ts';
 import type { PageStore } from '../../state/index.ts';
 import { loadSetupChecklist, useSeam, type QueuePaneProps } from '../frame/seams.ts';
 import { finishItem, wakeItem } from './actions.ts';
+import { ArrangeControls, useRowDrag, type Drop } from './arrange.tsx';
+import { BulkBar, type BulkReport } from './bulk.tsx';
+import { ForYou, WaitingOnOthers } from './follow-ups.tsx';
 import { clockTime, dateAndTime } from './format.ts';
+import { moveRow, saverOf, setPin, setWorkView } from './preferences.ts';
 import { CompletionReceipt, UndoBar, useUndo, type Receipt } from './receipt.tsx';
 import { QueueRowView } from './row.tsx';
+import { QueueKeys } from './keys.tsx';
+import { sendBackItem } from './send-back.ts';
+import { SnoozeSheet } from './snooze-sheet.tsx';
+import { FilterPanel, NO_FILTERS, Toolbar, type Filters } from './toolbar.tsx';
+
+export { ArchivePage } from './archive.tsx';
+export { SnoozeSheet, type SnoozeSheetProps } from './snooze-sheet.tsx';
+export { NotMineSheet, type NotMineSheetProps } from './not-mine-sheet.tsx';
+export { hideConversation, restoreConversation, type VisibilityOutcome } from './preferences.ts';
 
 /** How long a finished row shows its completion motion before the change lands. */
 const COMPLETION_MOTION_MS = 200;
@@ -19,6 +34,9 @@ type Tab = 'all' | RowCategory;
 const QUEUE_TABS: readonly Tab[] = ['all', 'reply', 'decide', 'answer', 'do', 'claim', 'fyi'];
 const POSTS_TABS: readonly Tab[] = ['all', 'decide', 'answer', 'do', 'claim', 'fyi'];
 
+/** A preference that could not be saved yet, with its way to try again. */
+type Unsaved = 'order' | 'pin' | 'view';
+
 function tabName(tab: Tab, mode: 'queue' | 'posts'): string {
   const q = copy.queue;
   const names: Record<Tab, string> = {
@@ -26,6 +44,13 @@ function tabName(tab: Tab, mode: 'queue' | 'posts'): string {
     claim: mode === 'posts' ? q.tabAwaitingClaim : q.tabClaim, fyi: q.tabFyi,
   };
   return names[tab];
+}
+
+function unsavedWords(unsaved: Unsaved): string {
+  const q = copy.queue;
+  if (unsaved === 'order') return q.orderNotSaved;
+  if (unsaved === 'view') return q.viewNotSaved;
+  return q.changeNotSaved;
 }
 
 function useRevision(store: PageStore): number {
@@ -45,33 +70,113 @@ function nextDeliveryTime(store: PageStore, now: number): string {
   }
 }
 
-export function QueuePane({ mode, now, onOpen, store, onOpenMap }: QueuePaneProps) {
+export function QueuePane({ mode, now, onOpen, store, onOpenMap, persistence, onSwitchMode, local }: QueuePaneProps) {
   const revision = useRevision(store);
   const [tab, setTab] = useState<Tab>('all');
-  const [query, setQuery] = useState('');
+  const [filters, setFilters] = useState<Filters>(NO_FILTERS);
+  const [panelOpen, setPanelOpen] = useState(false);
+  const [arranging, setArranging] = useState(false);
+  const [selecting, setSelecting] = useState(false);
+  const [selected, setSelected] = useState<string[]>([]);
+  const [bulkReport, setBulkReport] = useState<BulkReport | null>(null);
   const [focusIndex, setFocusIndex] = useState(0);
   const [receipt, setReceipt] = useState<Receipt | null>(null);
   const [finishing, setFinishing] = useState<string | null>(null);
+  const [snoozing, setSnoozing] = useState<string | null>(null);
   const [snoozedOpen, setSnoozedOpen] = useState(false);
+  const [saving, setSaving] = useState(false);
+  const [unsaved, setUnsaved] = useState<Unsaved | null>(null);
+  const [refusal, setRefusal] = useState<string | null>(null);
+  const [focusHandleOf, setFocusHandleOf] = useState<string | null>(null);
   const list = useRef<HTMLUListElement>(null);
   const Checklist = useSeam(loadSetupChecklist);
   const undo = useUndo(store, revision);
+  const save = saverOf(persistence);
 
   // A switch between My queue and Waiting starts from the whole list.
   useEffect(() => {
     setTab('all');
-    setQuery('');
+    setFilters(NO_FILTERS);
     setFocusIndex(0);
+    setArranging(false);
+    setSelecting(false);
+    setSelected([]);
+    setBulkReport(null);
   }, [mode]);
 
-  const screen = useMemo(() => queueScreen({ mode, category: tab, query, now }), [mode, tab, query, now, revision]);
-  const filtering = tab !== 'all' || query.trim() !== '';
+  const screen = useMemo(
+    () => queueScreen({ mode, category: tab, query: filters.query, status: filters.status, subject: filters.subject, owner: filters.owner, now }),
+    [mode, tab, filters, now, revision],
+  );
+  const filtering = screen.filtering;
   const zone = screen.timezone;
   const tabs = mode === 'queue' ? QUEUE_TABS : POSTS_TABS;
+  const q = copy.queue;
+
+  // Arrange moves rows only within the whole list, one move at a time, and
+  // not while a refused order change waits for the person.
+  const arrangeAllowed = mode === 'queue' && !filtering && !saving && !screen.orderBlocked;
+  const sections = useMemo(() => ({
+    pinned: screen.rows.filter((row) => row.section === 'pinned').map((row) => row.id),
+    unpinned: screen.rows.filter((row) => row.section === 'unpinned').map((row) => row.id),
+  }), [screen]);
 
   const changeFilter = (apply: () => void) => {
     apply();
     setFocusIndex(0);
+  };
+  const updateFilters = (change: Partial<Filters>) => changeFilter(() => setFilters((current) => ({ ...current, ...change })));
+  const clearFilters = () => changeFilter(() => {
+    setTab('all');
+    setFilters(NO_FILTERS);
+  });
+
+  const retrySave = async () => {
+    setSaving(true);
+    try {
+      await save();
+      setUnsaved(null);
+    } catch {
+      // Still not saved: the line stays.
+    } finally {
+      setSaving(false);
+    }
+  };
+
+  const move = async (movingId: string, drop: Drop) => {
+    if (!arrangeAllowed) return;
+    setSaving(true);
+    setRefusal(null);
+    const outcome = await moveRow(store, movingId, drop.targetId, drop.after, save);
+    setSaving(false);
+    setRefusal(outcome.refused);
+    if (outcome.moved) setUnsaved(outcome.saved ? null : 'order');
+    setFocusHandleOf(movingId);
+  };
+  const drag = useRowDrag((movingId, drop) => void move(movingId, drop));
+
+  // The moved row's handle takes the focus once the list shows the new order.
+  useEffect(() => {
+    if (!focusHandleOf || saving) return;
+    const row = [...(list.current?.querySelectorAll<HTMLElement>('.queue-row') ?? [])]
+      .find((element) => element.dataset.itemId === focusHandleOf);
+    row?.querySelector<HTMLButtonElement>('.queue-handle')?.focus();
+    setFocusHandleOf(null);
+  }, [focusHandleOf, saving, revision]);
+
+  const togglePin = async (row: QueueRow) => {
+    if (saving) return;
+    setSaving(true);
+    const ok = await setPin(store, row.id, !row.pinned, save);
+    setSaving(false);
+    setUnsaved(ok ? null : 'pin');
+  };
+
+  const switchMode = async (next: 'queue' | 'posts') => {
+    if (next === mode) return;
+    onSwitchMode?.(next);
+    const ok = await setWorkView(store, next, save);
+    setUnsaved(ok ? null : 'view');
   };
 
   const finish = (row: QueueRow) => {
@@ -84,16 +189,39 @@ export function QueuePane({ mode, now, onOpen, store, onOpenMap }: QueuePaneProp
     }, reducedMotion() ? 0 : COMPLETION_MOTION_MS);
   };
 
+  // Sending back and snoozing play the same motion before the change lands.
+  const afterMotion = (id: string, apply: () => void) => {
+    if (finishing) return;
+    setFinishing(id);
+    setTimeout(() => {
+      setFinishing(null);
+      apply();
+    }, reducedMotion() ? 0 : COMPLETION_MOTION_MS);
+  };
+  const sendBackRow = (row: QueueRow) => afterMotion(row.id, () => {
+    const sent = sendBackItem(store, row.id);
+    setRefusal(sent.ok ? null : sent.reason);
+  });
+
   const focusRow = (index: number) => {
     const clamped = Math.max(0, Math.min(index, screen.rows.length - 1));
     setFocusIndex(clamped);
     list.current?.querySelectorAll<HTMLButtonElement>('.queue-open')[clamped]?.focus();
   };
 
+  const toggleSelecting = () => {
+    setSelecting(!selecting);
+    setSelected([]);
+    setBulkReport(null);
+  };
+  const toggleSelected = (id: string) =>
+    setSelected((current) => (current.includes(id) ? current.filter((other) => other !== id) : [...current, id]));
+
   const heading = mode === 'queue' ? copy.shell.navQueue : copy.shell.waitingHeading;
   const lead = mode === 'queue' ? copy.shell.queueLead : copy.shell.waitingLead;
   const empty = screen.rows.length === 0;
   const next = empty && !filtering && mode === 'queue' ? nextDeliveryTime(store, now) : '';
+  const rowIds = screen.rows.map((row) => row.id);
 
   return (
     <section class="page queue" data-mode={mode}>
@@ -109,13 +237,29 @@ export function QueuePane({ mode, now, onOpen, store, onOpenMap }: QueuePaneProp
           onDismiss={() => setReceipt(null)}
         />
       )}
+      {refusal && <p class="queue-status" role="alert">{refusal}</p>}
+      {unsaved && (
+        <p class="queue-status" role="alert">
+          {unsavedWords(unsaved)}{' '}
+          <button type="button" class="link" disabled={saving} onClick={() => void retrySave()}>{q.trySavingAgain}</button>
+        </p>
+      )}
+      {local && <p class="queue-notice">{q.localNotice}</p>}
       <header class="page-header">
+        <div class="queue-views" role="group" aria-label={q.workLists}>
+          <button type="button" class="queue-view" aria-pressed={mode === 'queue'} onClick={() => void switchMode('queue')}>
+            {copy.shell.navQueue}
+          </button>
+          <button type="button" class="queue-view" aria-pressed={mode === 'posts'} onClick={() => void switchMode('posts')}>
+            {copy.shell.waitingHeading}
+          </button>
+        </div>
         <h1>
           {heading} <span class="count">{screen.total}</span>
         </h1>
         <p class="lead">{lead}</p>
       </header>
-      <div class="queue-tabs" role="group" aria-label={copy.queue.tabsLabel}>
+      <div class="queue-tabs" role="group" aria-label={q.tabsLabel}>
         {tabs.map((name) => (
           <button
             type="button"
@@ -128,29 +272,30 @@ export function QueuePane({ mode, now, onOpen, store, onOpenMap }: QueuePaneProp
           </button>
         ))}
       </div>
-      <div class="queue-toolbar">
-        <input
-          type="search"
-          class="queue-search"
-          value={query}
-          placeholder={mode === 'queue' ? copy.queue.searchQueue : copy.queue.searchPosts}
-          aria-label={mode === 'queue' ? copy.queue.searchQueue : copy.queue.searchPosts}
-          onInput={(event) => changeFilter(() => setQuery((event.target as HTMLInputElement).value))}
-        />
-        {filtering && (
-          <>
-            <span class="hint">{copy.queue.shownOf(screen.rows.length, screen.total)}</span>
-            <button type="button" class="link" onClick={() => changeFilter(() => { setTab('all'); setQuery(''); })}>
-              {copy.queue.clearFilters}
-            </button>
-          </>
-        )}
-      </div>
+      <Toolbar
+        mode={mode}
+        filters={filters}
+        activeFilters={screen.activeFilters}
+        filtering={filtering}
+        shown={screen.rows.length}
+        total={screen.total}
+        panelOpen={panelOpen}
+        arranging={arranging}
+        selecting={selecting}
+        canSelect={screen.total > 1}
+        onFilters={updateFilters}
+        onTogglePanel={() => setPanelOpen(!panelOpen)}
+        onToggleArrange={() => setArranging(!arranging)}
+        onToggleSelect={toggleSelecting}
+        onClear={clearFilters}
+      />
+      {panelOpen && <FilterPanel mode={mode} filters={filters} subjects={screen.subjects} onFilters={updateFilters} />}
+      {mode === 'queue' && arranging && filtering && <p class="hint">{q.clearToReorder}</p>}
       {mode === 'queue' && !filtering && Checklist && <Checklist store={store} onOpenMap={onOpenMap} />}
       {empty && (
         <div class="empty-state">
           {filtering ? (
-            <p class="empty-title">{copy.queue.noMatch}</p>
+            <p class="empty-title">{q.noMatch}</p>
           ) : mode === 'queue' ? (
             <>
               <p class="empty-title">{copy.shell.queueEmpty}</p>
@@ -162,7 +307,7 @@ export function QueuePane({ mode, now, onOpen, store, onOpenMap }: QueuePaneProp
         </div>
       )}
       {!empty && (
-        <ul class="queue-list" ref={list}>
+        <ul class="queue-list" ref={list} data-arranging={mode === 'queue' && arranging ? 'true' : undefined}>
           {screen.rows.map((row, index) => (
             <QueueRowView
               key={row.id}
@@ -174,14 +319,45 @@ export function QueuePane({ mode, now, onOpen, store, onOpenMap }: QueuePaneProp
               onOpen={() => onOpen(row.id)}
               onFocus={() => setFocusIndex(index)}
               onClose={() => finish(row)}
+              pin={{ disabled: saving, onToggle: () => void togglePin(row) }}
+              selection={mode === 'queue' && selecting ? { checked: selected.includes(row.id), onToggle: () => toggleSelected(row.id) } : undefined}
+              arrange={mode === 'queue' && arranging && row.section !== 'none' && (
+                <ArrangeControls
+                  row={row}
+                  section={row.section === 'pinned' ? sections.pinned : sections.unpinned}
+                  disabled={!arrangeAllowed}
+                  handle={drag.handleProps(row)}
+                  onMove={(drop) => void move(row.id, drop)}
+                />
+              )}
+              dropMark={drag.dropMark(row.id)}
             />
           ))}
         </ul>
       )}
+      {mode === 'queue' && !selecting && <ForYou items={screen.forYou} onOpen={onOpen} />}
+      {mode === 'queue' && !selecting && (
+        <WaitingOnOthers waiting={screen.waiting} zone={zone} onOpen={onOpen} onShowWaiting={() => void switchMode('posts')} />
+      )}
+      {mode === 'queue' && selecting && (
+        <BulkBar
+          store={store}
+          selected={selected}
+          allIds={rowIds}
+          revision={revision}
+          report={bulkReport}
+          onSelectAll={() => setSelected(rowIds)}
+          onDone={toggleSelecting}
+          onReport={(report) => {
+            setBulkReport(report);
+            setSelected([]);
+          }}
+        />
+      )}
       {mode === 'queue' && screen.snoozed.length > 0 && (
         <section class="queue-snoozed">
           <button type="button" class="link" aria-expanded={snoozedOpen} onClick={() => setSnoozedOpen(!snoozedOpen)}>
-            {copy.queue.snoozedCount(screen.snoozed.length)}
+            {q.snoozedCount(screen.snoozed.length)}
           </button>
           {snoozedOpen && (
             <ul class="queue-snoozed-list">
@@ -189,12 +365,12 @@ export function QueuePane({ mode, now, onOpen, store, onOpenMap }: QueuePaneProp
                 <li key={item.id}>
                   <span>{item.title}</span>
                   <span class="hint">
-                    {item.snoozedUntil ? copy.queue.snoozedUntilLine(dateAndTime(Date.parse(item.snoozedUntil), zone)) : copy.queue.snoozedPlain}
+                    {item.snoozedUntil ? q.snoozedUntilLine(dateAndTime(Date.parse(item.snoozedUntil), zone)) : q.snoozedPlain}
                   </span>
-                  <button type="button" class="link" onClick={() => onOpen(item.id)}>{copy.queue.open}</button>
+                  <button type="button" class="link" onClick={() => onOpen(item.id)}>{q.open}</button>
                   {item.mine && (
-                    <button type="button" class="link" onClick={() => wakeItem(store, item.id, copy.queue.backInList)}>
-                      {copy.queue.wakeNow}
+                    <button type="button" class="link" onClick={() => wakeItem(store, item.id, q.backInList)}>
+                      {q.wakeNow}
                     </button>
                   )}
                 </li>
@@ -204,48 +380,29 @@ export function QueuePane({ mode, now, onOpen, store, onOpenMap }: QueuePaneProp
         </section>
       )}
       {undo && <UndoBar undo={undo} onUndo={() => store.undo()} />}
-      <QueueKeys rows={screen.rows} focusIndex={focusIndex} onMove={focusRow} onOpen={onOpen} onFinish={finish} />
+      {snoozing && (
+        <SnoozeSheet
+          store={store}
+          itemId={snoozing}
+          onClose={() => setSnoozing(null)}
+          applySnooze={(apply) => afterMotion(snoozing, apply)}
+        />
+      )}
+      <QueueKeys
+        rows={screen.rows}
+        focusIndex={focusIndex}
+        canUndo={undo !== null}
+        onMove={focusRow}
+        onOpen={onOpen}
+        onFinish={finish}
+        onSendBack={sendBackRow}
+        onSnooze={(row) => setSnoozing(row.id)}
+        onUndo={() => store.undo()}
+      />
     </section>
   );
 }
 
 function reducedMotion(): boolean {
   return typeof matchMedia === 'function' && matchMedia('(prefers-reduced-motion: reduce)').matches;
-}
-
-/** J/K and the arrows move the focus; Enter opens; D finishes the focused row when it may. */
-function QueueKeys({ rows, focusIndex, onMove, onOpen, onFinish }: {
-  rows: QueueRow[];
-  focusIndex: number;
-  onMove(index: number): void;
-  onOpen(id: string): void;
-  onFinish(row: QueueRow): void;
-}) {
-  useEffect(() => {
-    const onKey = (event: KeyboardEvent) => {
-      if (event.defaultPrevented || event.metaKey || event.ctrlKey || event.altKey) return;
-      if (document.querySelector('[role="dialog"]')) return;
-      const active = document.activeElement as HTMLElement | null;
-      const inRow = active?.classList.contains('queue-open') ?? false;
-      const typing = active !== null && !inRow &&
-        (active.matches('input, textarea, select, button, a, summary, [role="listbox"]') || active.isContentEditable);
-      if (typing) return;
-      // Keys can come faster than renders: a focused row is the truth, the
-      // remembered index only a fallback when focus is elsewhere.
-      const activeId = inRow ? active?.closest('.queue-row')?.getAttribute('data-item-id') : null;
-      const activeIndex = activeId ? rows.findIndex((r) => r.id === activeId) : -1;
-      const current = activeIndex >= 0 ? activeIndex : focusIndex;
-      const row = rows[current];
-      const key = event.key.length === 1 ? event.key.toLowerCase() : event.key;
-      if (key === 'j' || key === 'ArrowDown') onMove(current + 1);
-      else if (key === 'k' || key === 'ArrowUp') onMove(current - 1);
-      else if (key === 'Enter' && row && !inRow) onOpen(row.id);
-      else if (key === 'd' && row?.canFinish) onFinish(row);
-      else return;
-      event.preventDefault();
-    };
-    window.addEventListener('keydown', onKey);
-    return () => window.removeEventListener('keydown', onKey);
-  }, [rows, focusIndex, onMove, onOpen, onFinish]);
-  return null;
 }

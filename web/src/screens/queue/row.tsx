@@ -1,6 +1,8 @@
 // One row of the list: a button that opens the conversation, with its label,
 // title, preview, meta line and due column; "Close it" beside an answered
-// request.
+// request, the pin control, and while selecting or arranging the check box or
+// the arrange controls.
+import type { ComponentChildren } from 'preact';
 import { copy } from '../../copy/index.ts';
 import type { QueueMode, QueueRow } from '../../core/queue-screen.ts';
 import { categoryLabel, dueText, fullDateTime, personText, shortDate, statusText, subjectText, writtenText } from './format.ts';
@@ -14,14 +16,25 @@ export interface RowProps {
   onOpen(): void;
   onFocus(): void;
   onClose(): void;
+  /** The pin control beside the row. */
+  pin?: { disabled: boolean; onToggle(): void };
+  /** While selecting: the row's check box. */
+  selection?: { checked: boolean; onToggle(): void };
+  /** While arranging: the handle and the move buttons. */
+  arrange?: ComponentChildren;
+  /** Where a dragged row would land. */
+  dropMark?: 'before' | 'after' | null;
+  /** Anything else beside the row (the Archive's restore button). */
+  aside?: ComponentChildren;
 }
 
-export function QueueRowView({ row, mode, zone, focused, finishing, onOpen, onFocus, onClose }: RowProps) {
+export function QueueRowView({ row, mode, zone, focused, finishing, onOpen, onFocus, onClose, pin, selection, arrange, dropMark, aside }: RowProps) {
   const due = row.due;
   const classes = ['queue-row'];
   if (due.kind === 'overdue' || due.kind === 'overdueToday') classes.push('overdue');
   if (due.kind === 'today') classes.push('due-today');
   if (finishing) classes.push('finishing');
+  if (dropMark) classes.push(`drop-${dropMark}`);
   const meta = [
     personText(row, mode),
     writtenText(row, zone),
@@ -32,7 +45,12 @@ export function QueueRowView({ row, mode, zone, focused, finishing, onOpen, onFo
     row.pinned ? copy.queue.pinned : null,
   ].filter((part): part is string => part !== null && part !== '');
   return (
-    <li class={classes.join(' ')} data-item-id={row.id}>
+    <li class={classes.join(' ')} data-item-id={row.id} data-section={row.section}>
+      {selection && (
+        <input type="checkbox" class="queue-select" checked={selection.checked} aria-label={copy.queue.selectRow(row.title)}
+          onChange={selection.onToggle} />
+      )}
+      {arrange}
       <button
         type="button"
         class="queue-open"
@@ -55,6 +73,12 @@ export function QueueRowView({ row, mode, zone, focused, finishing, onOpen, onFo
       {row.closeIt && (
         <button type="button" class="queue-close-it" onClick={onClose}>{copy.queue.closeIt}</button>
       )}
+      {pin && (
+        <button type="button" class="link queue-pin" aria-pressed={row.pinned} disabled={pin.disabled} onClick={pin.onToggle}>
+          {row.pinned ? copy.queue.unpin : copy.queue.pin}
+        </button>
+      )}
+      {aside}
     </li>
   );
 }
