@@ -34,6 +34,7 @@ std::span<const Method> frameMethods();
 std::span<const Method> queueScreenMethods();
 std::span<const Method> onboardingMethods();
 std::span<const Method> boxMethods();
+std::span<const Method> itemMethods();
 std::span<const Method> itemSubjectsMethods();
 
 // Runs `method` with `argJson` and answers with the JSON text of the result.
