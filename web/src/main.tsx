@@ -14,7 +14,8 @@ stripBearerMaterial();
 async function boot(): Promise<void> {
   const root = document.getElementById('app')!;
   const [module] = await Promise.all([
-    instantiateCore(fetch(new URL('core.wasm', document.baseURI))),
+    // From the app's root: the page may be opened at a nested address.
+    instantiateCore(fetch(new URL('/core.wasm', document.baseURI))),
     readyLanguage(),
   ]);
   useCore(module);
