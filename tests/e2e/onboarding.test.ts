@@ -160,3 +160,112 @@ test('the quick path with two brands and no description puts the template subjec
     assert.deepEqual(unexpectedErrors(app.errors), []);
   });
 });
+
+test('the detailed path sets up the described subjects, owners, backup and team and lands on an empty queue', async (t) => {
+  await withApp(t, async (app) => {
+    const { page } = app;
+    const step = async (name: string) => {
+      await page.waitForTimeout(900);  // the tree has grown
+      await app.screenshot(`detailed-${name}`);
+    };
+    await waitForScreen(page, 'setup');
+    await fillCompany(page, { company: 'Harbour Dental', name: 'Ada Lind', email: 'ada@example.com' });
+    await step('company');
+    await page.getByRole('button', { name: 'Set up subjects in detail instead' }).click();
+
+    // Subjects: the clinic template suggests, the founder owns what is taken, others are named.
+    await page.getByText('Step 2 of 5').waitFor();
+    await page.getByRole('heading', { name: 'Start with what matters most.' }).waitFor();
+    await page.getByLabel('Show suggestions for').selectOption('clinic');
+    await page.getByRole('button', { name: '+ appointments and scheduling' }).click();
+    await page.getByText('Who takes care of appointments and scheduling?').waitFor();
+    const founder = page.getByRole('checkbox', { name: 'Ada Lind (you)' });
+    assert.equal(await founder.isChecked(), true, 'a new subject starts as the founder’s');
+    await page.getByLabel('Add another owner by name').fill('Bo Ek');
+    await page.getByLabel('Add another owner by name').press('Enter');
+    await founder.uncheck();
+    await page.getByText('Invited by email when your company is created.').waitFor();
+    await page.getByText('Add a backup owner (optional)').click();
+    await page.getByLabel('Backup owner for appointments and scheduling').fill('Cy Berg');
+    await page.getByLabel('Backup owner for appointments and scheduling').press('Enter');
+
+    await page.getByLabel('Find or add a subject').fill('Front desk rota');
+    await page.getByRole('button', { name: 'Add “Front desk rota”' }).click();
+    await page.getByRole('button', { name: '+ patient complaints' }).click();
+    const complaints = page.locator('.setup-subject', { hasText: 'patient complaints' });
+    await complaints.getByRole('button', { name: 'Remove' }).click();
+    await complaints.waitFor({ state: 'detached' });
+    await page.getByRole('button', { name: '+ clinical supplies' }).click();
+    await page.getByRole('checkbox', { name: 'Ada Lind (you)' }).uncheck();
+    await page.locator('.setup-subject', { hasText: 'clinical supplies' }).getByText('Choose an owner, or leave for later').waitFor();
+    await page.getByText('2 subjects have owners. Only subjects with owners will be created. The rest can be added later.').waitFor();
+    await step('subjects');
+    await page.emulateMedia({ colorScheme: 'dark' });
+    await app.screenshot('detailed-subjects-dark');
+    await page.emulateMedia({ colorScheme: 'light' });
+    await page.getByRole('button', { name: 'Next' }).click();
+
+    // Delivery: equal times are refused until they differ.
+    await page.getByRole('heading', { name: 'When should work arrive?' }).waitFor();
+    assert.equal(await page.getByLabel('Company delivery time zone').inputValue(), 'Europe/Stockholm');
+    const afternoon = page.getByLabel('Afternoon delivery');
+    await afternoon.fill('09:00');
+    await page.getByText('Choose a valid time zone and different delivery times.').waitFor();
+    assert.equal(await page.getByRole('button', { name: 'Next' }).isDisabled(), true);
+    await page.locator('.setup-times input').nth(2).fill('15:00');
+    assert.equal(await page.getByText('Choose a valid time zone and different delivery times.').count(), 0);
+    await step('delivery');
+    await page.getByRole('button', { name: 'Next' }).click();
+
+    // Team: an address typed below is claimed for the owner it belongs to.
+    await page.getByRole('heading', { name: "Who's on the team?" }).waitFor();
+    await page.getByText('Without an address, Bo Ek is created as a pending person', { exact: false }).waitFor();
+    await page.getByLabel('Anyone else?').fill('bo@example.com, dee@example.com');
+    await page.getByRole('button', { name: 'bo@example.com is Bo Ek' }).click();
+    assert.equal(await page.getByLabel('Bo Ek — email address').inputValue(), 'bo@example.com');
+    await step('team');
+    await page.getByRole('button', { name: 'Next' }).click();
+
+    // Create: the review of what will be made.
+    await page.getByRole('heading', { name: 'Create your company' }).waitFor();
+    const summary = page.locator('.setup-summary');
+    await summary.getByText('Ada Lind · Company owner').waitFor();
+    assert.equal(await summary.locator('dt:has-text("Subjects with owners") + dd').textContent(), '2');
+    assert.equal(await summary.locator('dt:has-text("Team invitations") + dd').textContent(), '2 planned');
+    await step('create');
+    await page.emulateMedia({ colorScheme: 'dark' });
+    await app.screenshot('detailed-create-dark');
+    await page.emulateMedia({ colorScheme: 'light' });
+    await page.getByRole('button', { name: 'Create company' }).click();
+
+    await waitForScreen(page, 'workspace');
+    const saved = await waitForSaved(page, 'Harbour Dental');
+    const person = (name: string) => saved.people.find((p) => p.name === name);
+    const ada = person('Ada Lind');
+    const bo = person('Bo Ek');
+    const cy = person('Cy Berg');
+    assert.ok(ada && bo && cy, 'the founder, the owner and the backup are people');
+    assert.equal(ada.id, saved.meId);
+    assert.equal(ada.isAdmin, true);
+    assert.equal(bo.email, 'bo@example.com');
+    assert.equal(bo.isAdmin, false);
+    assert.deepEqual(saved.areas.map((area) => [area.name, area.ownerIds, area.fallbackId, area.catchAll ?? false]), [
+      ['appointments and scheduling', [bo.id], cy.id, false],
+      ['Front desk rota', [ada.id], null, false],
+      ['Everything else', [ada.id], null, true],
+    ]);
+    assert.deepEqual(saved.items, []);
+    assert.equal(saved.settings?.timezone, 'Europe/Stockholm');
+    assert.deepEqual(saved.settings?.batchWindows, ['09:00', '13:00', '15:00']);
+    // The detailed path has already decided subjects and delivery.
+    await page.locator('.setup-checklist').getByText('2 of 4 done').waitFor();
+    await app.screenshot('detailed-workspace');
+
+    await page.reload();
+    await waitForScreen(page, 'workspace');
+    const again = await waitForSaved(page, 'Harbour Dental');
+    assert.deepEqual(again.areas.map((area) => area.name), ['appointments and scheduling', 'Front desk rota', 'Everything else']);
+    await page.locator('.setup-checklist').getByText('2 of 4 done').waitFor();
+    assert.deepEqual(unexpectedErrors(app.errors), []);
+  }, { timezoneId: 'Europe/Stockholm' });
+});

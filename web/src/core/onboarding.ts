@@ -140,3 +140,49 @@ export function treeLayout(entries: TreeEntry[], width: number, viewportWidth: n
 export function growDelay(depth: number, index: number, first: boolean, module?: CoreModule): number {
   return invoke('onboarding.growDelay', { depth, index, first }, module);
 }
+
+/** The detailed path's subjects step. `suggestFor` picks the template when there is no draft. */
+export interface SubjectsQuery extends DetailedAnswers {
+  search: string;
+  inside: string | null;
+  more: boolean;
+  suggestFor?: Industry | null;
+}
+
+export interface SubjectsStep {
+  fromDraft: boolean;
+  suggestFor: Industry;
+  suggestions: Required<SetupSubject>[];
+  moreAvailable: boolean;
+  addable: Required<SetupSubject> | null;
+  places: string[];
+  knownNames: string[];
+  ownedCount: number;
+}
+
+export function subjectsStep(query: SubjectsQuery, module?: CoreModule): SubjectsStep {
+  return invoke('onboarding.subjectsStep', query, module);
+}
+
+export type SubjectEdit =
+  | { op: 'add'; name: string; group: string | null }
+  | { op: 'remove'; key: string }
+  | { op: 'owners'; key: string; owners: string[] }
+  | { op: 'backup'; key: string; backup: string };
+
+/** One edit of the set-up subjects; the founder owns a new one. */
+export function editSubjects(areas: SetupArea[], ownerName: string, edit: SubjectEdit, module?: CoreModule): SetupArea[] {
+  return invoke('onboarding.editSubjects', { areas, ownerName, ...edit }, module);
+}
+
+export interface TeamRow { name: string; email: string; hasAddress: boolean; offers: string[] }
+export interface TeamStep { owners: TeamRow[]; unclaimed: string[]; alone: boolean }
+
+export function teamStep(answers: DetailedAnswers, module?: CoreModule): TeamStep {
+  return invoke('onboarding.teamStep', answers, module);
+}
+
+/** A set-up subject's key: its name, or "{group} › {name}" inside a group. */
+export function areaKey(area: { name: string; group: string | null }): string {
+  return area.group ? `${area.group} › ${area.name}` : area.name;
+}

@@ -28,6 +28,8 @@ export interface FrameOperations {
   showMyPosts(itemId?: string): void;
   /** Local workspace: runs the setup interview as a preview over the workspace. */
   openOnboardingPreview(): void;
+  /** The workspace lives on this device only (no session): the onboarding preview is offered. */
+  localWorkspace(): boolean;
 }
 
 export function createOperations(options: {
@@ -58,6 +60,7 @@ export function createOperations(options: {
     openOwnership: options.openOwnership,
     showMyPosts: options.showMyPosts,
     openOnboardingPreview: options.openOnboardingPreview,
+    localWorkspace: () => persistence.workspace().local,
   };
 }
 

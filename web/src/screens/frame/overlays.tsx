@@ -1,11 +1,12 @@
 // The overlays the frame opens over the page, one at a time: the Box, the
 // help sheet "How Veltrin works", and Settings. Each is a dialog; Escape is
 // handled by the frame's keys, focus by the focus stack.
-import { useState } from 'preact/hooks';
+import { useContext, useState } from 'preact/hooks';
 import type { ComponentChildren } from 'preact';
 import { copy, getLanguage, isLanguage, LANGUAGES, setLanguage } from '../../copy/index.ts';
 import { Box, type BoxWorkspace } from '../box/index.tsx';
 import { keyCaps, isMac } from './keys.ts';
+import { OperationsContext } from './operations.ts';
 import { loadSettings, useSeam, type SettingsProps } from './seams.ts';
 import { platform } from '../../platform/index.ts';
 
@@ -186,6 +187,22 @@ export function SettingsOverlay({ onClose }: SettingsProps) {
         </button>
       </header>
       <LanguageChoice />
+      <LocalPreviewEntry />
     </Dialog>
+  );
+}
+
+/** "Local preview": the setup interview tried without touching this workspace (local workspace only). */
+function LocalPreviewEntry() {
+  const operations = useContext(OperationsContext);
+  if (!operations?.localWorkspace()) return null;
+  return (
+    <section class="settings-local-preview" aria-labelledby="settings-local-preview">
+      <h3 id="settings-local-preview">{copy.setup.localPreview}</h3>
+      <p class="hint">{copy.setup.tryOnboardingLead}</p>
+      <button type="button" class="secondary" onClick={() => operations.openOnboardingPreview()}>
+        {copy.setup.tryOnboarding}
+      </button>
+    </section>
   );
 }

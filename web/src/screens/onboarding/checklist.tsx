@@ -10,6 +10,7 @@ import {
 } from '../../core/onboarding.ts';
 import { platform } from '../../platform/index.ts';
 import type { PageStore } from '../../state/index.ts';
+import { DeliveryFields, deviceZone } from './delivery.tsx';
 import { CHECKLIST_PREFIX } from './setup.ts';
 
 export const APP_ADDRESS = 'https://veltrin.app';
@@ -179,23 +180,8 @@ function DeliveryRow({ store, zone, windows, onDone }: { store: PageStore; zone:
   return (
     <>
       <p>{copy.setup.deliveryRowLead}</p>
-      <label class="field">
-        <span>{copy.setup.timeZone}</span>
-        <input type="text" value={typedZone} onInput={(event) => setZone((event.currentTarget as HTMLInputElement).value)} />
-      </label>
-      <div class="setup-times">
-        {times.map((time, index) => (
-          <label class="field" key={index}>
-            <span>{copy.setup.windowLabel(check.parts[index] ?? 'morning')}</span>
-            <input type="time" value={time} onInput={(event) => {
-              const next = [...times];
-              next[index] = (event.currentTarget as HTMLInputElement).value;
-              setTimes(next);
-            }} />
-          </label>
-        ))}
-      </div>
-      {!check.valid && <p class="error">{copy.setup.deliveryInvalid}</p>}
+      <DeliveryFields zone={typedZone} windows={times} deviceZone={deviceZone()} zoneCaption={copy.setup.timeZone}
+        onZone={setZone} onWindows={setTimes} />
       <div class="setup-actions">
         {changed
           ? <button type="button" class="primary" disabled={!check.valid} onClick={save}>{copy.setup.saveTimes}</button>

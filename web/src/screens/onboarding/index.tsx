@@ -1,7 +1,7 @@
 // The setup interview of the local workspace, the "Finish setting up"
 // checklist above My queue, and the onboarding preview.
 import { useState } from 'preact/hooks';
-import type { CompanyAnswers, OnboardingResult } from '../../core/onboarding.ts';
+import type { DetailedAnswers, OnboardingResult } from '../../core/onboarding.ts';
 import type { SetupInterviewProps } from '../frame/seams.ts';
 import { emptyAnswers, Interview } from './interview.tsx';
 import { restoreDraft, saveDraft, setUpLocalWorkspace } from './setup.ts';
@@ -10,7 +10,7 @@ export { SetupChecklist } from './checklist.tsx';
 export { OnboardingPreview } from './preview.tsx';
 
 export function SetupInterview({ store, base, onFinished }: SetupInterviewProps) {
-  const [initial] = useState<CompanyAnswers>(() => ({ ...emptyAnswers(), ...(restoreDraft(store, base) ?? {}) }));
+  const [initial] = useState<DetailedAnswers>(() => ({ ...emptyAnswers(), ...(restoreDraft(store, base) ?? {}) }));
   const [error, setError] = useState<string | null>(null);
   const finish = (result: OnboardingResult) => {
     try {

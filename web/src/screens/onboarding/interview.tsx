@@ -1,27 +1,38 @@
-// The setup interview's quick path: one screen of company questions beside
-// the growing tree, then (when no draft brought subjects) the industry
-// question. Every answer goes to `onChange` as it changes; the rules (what
-// Continue allows, the day-one map, the result) come from the core.
+// The setup interview beside the growing tree. The quick path is one screen
+// of company questions (then, when no draft brought subjects, the industry
+// question); the detailed path goes on from that screen through subjects,
+// delivery, team and a review. Every answer goes to `onChange` as it
+// changes; the rules (what Continue allows, the maps, the results) come from
+// the core, and this view keeps only the step it is on.
 import { useEffect, useMemo, useRef, useState } from 'preact/hooks';
 import { copy } from '../../copy/index.ts';
 import {
   addBrands,
+  areaKey,
   companyView,
+  detailedResult,
   draftText,
   growingTime,
   INDUSTRIES,
   quickResult,
   type CompanyAnswers,
+  type DetailedAnswers,
   type Industry,
   type OnboardingResult,
   type SetupSubject,
 } from '../../core/onboarding.ts';
 import { Drafter, localDraftMap, type DraftMap } from './drafting.ts';
-import { GrowingTree, type TreeNode } from './tree.tsx';
+import { deviceZone } from './delivery.tsx';
+import { CreateStep, DeliveryStep, TeamStep } from './detailed-steps.tsx';
+import { LegalLine } from './legal.tsx';
+import { StepProgress } from './progress.tsx';
+import { SubjectsStep } from './subjects-step.tsx';
+import { GrowingTree } from './tree.tsx';
+import { treeNodes, type MapSubject } from './tree-model.ts';
 
 export interface InterviewProps {
-  initial: CompanyAnswers;
-  onChange(answers: CompanyAnswers): void;
+  initial: DetailedAnswers;
+  onChange(answers: DetailedAnswers): void;
   onFinish(result: OnboardingResult): void;
   busy?: boolean;
   error?: string | null;
@@ -29,19 +40,14 @@ export interface InterviewProps {
 }
 
 type Phase = 'form' | 'drafting' | 'industry' | 'finishing';
+type Step = 1 | 2 | 3 | 4 | 5;
+const DETAILED_STEPS = 5;
 
-export function deviceZone(): string {
-  try {
-    return Intl.DateTimeFormat().resolvedOptions().timeZone || 'UTC';
-  } catch {
-    return 'UTC';
-  }
-}
-
-export function emptyAnswers(): CompanyAnswers {
+export function emptyAnswers(): DetailedAnswers {
   return {
     companyName: '', ownerName: '', ownerEmail: '', ownerTitle: '', description: '', brands: [], drafted: [],
     industry: null, timezone: deviceZone(), windows: ['09:00', '13:00', '16:30'],
+    areas: [], ownerEmails: {}, otherAddresses: '',
   };
 }
 
@@ -51,13 +57,13 @@ function reducedMotion(): boolean {
 
 const wait = (ms: number) => new Promise<void>((resolve) => setTimeout(resolve, ms));
 
-function initials(name: string): string {
-  return name.trim().split(/\s+/).slice(0, 2).map((word) => word.charAt(0).toUpperCase()).join('');
-}
-
 export function Interview({ initial, onChange, onFinish, busy = false, error = null, draftMap = localDraftMap }: InterviewProps) {
-  const [answers, setAnswers] = useState<CompanyAnswers>(initial);
+  const [answers, setAnswers] = useState<DetailedAnswers>(initial);
   const [phase, setPhase] = useState<Phase>('form');
+  const [step, setStep] = useState<Step>(1);
+  const [detailed, setDetailed] = useState(false);
+  // "Set up subjects later": the subjects stay in the draft but this company is created without them.
+  const [subjectsLater, setSubjectsLater] = useState(false);
   const [drafting, setDrafting] = useState(false);
   const [severalBrands, setSeveralBrands] = useState(initial.brands.length > 0);
   const [brandTyped, setBrandTyped] = useState('');
@@ -65,7 +71,7 @@ export function Interview({ initial, onChange, onFinish, busy = false, error = n
   const answersNow = useRef(answers);
   answersNow.current = answers;
 
-  const update = (patch: Partial<CompanyAnswers>) => {
+  const update = (patch: Partial<DetailedAnswers>) => {
     const next = { ...answersNow.current, ...patch };
     answersNow.current = next;
     setAnswers(next);
@@ -94,26 +100,16 @@ export function Interview({ initial, onChange, onFinish, busy = false, error = n
     : treeIndustry === 'other' ? [] : companyView({ ...answers, industry: treeIndustry }).map;
   const pendingBrand = severalBrands ? brandTyped.trim() : '';
 
-  const nodes: TreeNode[] = [];
-  const brandIds = new Map<string, string>();
-  for (const brand of answers.brands) {
-    const id = `brand:${brand.toLowerCase()}`;
-    brandIds.set(brand.toLowerCase(), id);
-    nodes.push({ id, label: brand });
-  }
-  if (pendingBrand && !brandIds.has(pendingBrand.toLowerCase())) nodes.push({ id: 'brand:pending', label: pendingBrand, dashed: true });
-  const face = initials(answers.ownerName);
-  for (const subject of map) {
-    const parentId = subject.group ? brandIds.get(subject.group.toLowerCase()) ?? null : null;
-    if (subject.group && !parentId) {
-      const groupId = `brand:${subject.group.toLowerCase()}`;
-      if (!nodes.some((node) => node.id === groupId)) nodes.push({ id: groupId, label: subject.group });
-      brandIds.set(subject.group.toLowerCase(), groupId);
-    }
-    nodes.push({ id: `subject:${subject.key}`, parentId: subject.group ? brandIds.get(subject.group.toLowerCase()) : null, label: subject.name, face });
-  }
-  const subjectCount = map.length;
-  const treeTitle = drafting ? copy.setup.mapDrafting : subjectCount === 0 ? copy.setup.mapEmpty : copy.setup.mapSoFar(subjectCount);
+  const planned = subjectsLater ? { ...answers, areas: [] } : answers;
+  const onDetailedStep = step > 1;
+  const face = answers.ownerName.trim() || null;
+  const mapSubjects: MapSubject[] = onDetailedStep
+    ? planned.areas.map((area) => ({ name: area.name, group: area.group, key: areaKey(area), owner: area.ownerNames[0] ?? null }))
+    : map.map((subject) => ({ ...subject, owner: face }));
+  const nodes = treeNodes(answers.brands, onDetailedStep ? '' : pendingBrand, mapSubjects);
+  const subjectCount = mapSubjects.length;
+  const treeTitle = drafting ? copy.setup.mapDrafting : subjectCount === 0 ? copy.setup.mapEmpty
+    : onDetailedStep ? copy.setup.mapLabel : copy.setup.mapSoFar(subjectCount);
   useEffect(() => {
     for (const subject of map) shownKeys.current.add(subject.key);
   });
@@ -121,6 +117,20 @@ export function Interview({ initial, onChange, onFinish, busy = false, error = n
   const finish = (a: CompanyAnswers) => {
     setPhase('finishing');
     onFinish(quickResult(a));
+  };
+
+  // The detailed path goes on from the company screen: the draft is asked for and fills the suggestions when it comes.
+  const goDetailed = () => {
+    if (!view.answered || busy) return;
+    const a = commitBrand();
+    void drafter.draft(textToDraft(a));
+    setDetailed(true);
+    setPhase('form');
+    setStep(2);
+  };
+  const createDetailed = () => {
+    if (busy) return;
+    onFinish(detailedResult(planned).result);
   };
 
   // Gives subjects not yet on the tree time to grow there before finishing.
@@ -154,7 +164,7 @@ export function Interview({ initial, onChange, onFinish, busy = false, error = n
   };
 
   // What was typed in the brand field joins the brands (Enter, a comma, leaving the field).
-  function commitBrand(): CompanyAnswers {
+  function commitBrand(): DetailedAnswers {
     if (!severalBrands || brandTyped.trim() === '') return answersNow.current;
     const brands = addBrands(answersNow.current.brands, brandTyped);
     setBrandTyped('');
@@ -173,13 +183,20 @@ export function Interview({ initial, onChange, onFinish, busy = false, error = n
   const waiting = phase === 'drafting' || phase === 'finishing' || busy;
 
   return (
-    <div class="setup" data-phase={phase}>
+    <div class="setup" data-phase={phase} data-step={step}>
       <div class="setup-questions">
-        <div class="setup-progress">
-          <span>{copy.setup.step(1, 2)}</span>
-          <div class="setup-bar" role="progressbar" aria-valuemin={0} aria-valuemax={2} aria-valuenow={1}><div style={{ width: '50%' }} /></div>
-        </div>
-        {phase === 'industry' ? (
+        <StepProgress step={step} total={detailed ? DETAILED_STEPS : 2} />
+        {step === 2 ? (
+          <SubjectsStep answers={answers} drafting={drafting} onAreas={(areas) => update({ areas })}
+            onBack={() => setStep(1)} onNext={() => { setSubjectsLater(false); setStep(3); }}
+            onLater={() => { setSubjectsLater(true); setStep(3); }} />
+        ) : step === 3 ? (
+          <DeliveryStep answers={answers} deviceZone={deviceZone()} onChange={update} onBack={() => setStep(2)} onNext={() => setStep(4)} />
+        ) : step === 4 ? (
+          <TeamStep answers={planned} onChange={update} onBack={() => setStep(3)} onNext={() => setStep(5)} />
+        ) : step === 5 ? (
+          <CreateStep answers={planned} busy={busy} error={error} onBack={() => setStep(4)} onCreate={createDetailed} />
+        ) : phase === 'industry' ? (
           <section class="setup-card" aria-labelledby="setup-industry">
             <h1 id="setup-industry">{copy.setup.industryQuestion}</h1>
             <p class="lead">{copy.setup.industryLead}</p>
@@ -259,19 +276,16 @@ export function Interview({ initial, onChange, onFinish, busy = false, error = n
               <button type="submit" class="primary" disabled={!view.answered || waiting}>
                 {phase === 'drafting' ? copy.setup.draftingSubjects : waiting ? copy.setup.creating : copy.setup.continue}
               </button>
+              <button type="button" class="secondary" disabled={!view.answered || waiting} onClick={goDetailed}>
+                {copy.setup.inDetail}
+              </button>
             </div>
-            <p class="hint setup-legal">
-              {copy.setup.legalBefore}
-              <a href="https://veltrin.app/terms" target="_blank" rel="noopener noreferrer">{copy.setup.terms}</a>
-              {copy.setup.legalAnd}
-              <a href="https://veltrin.app/privacy" target="_blank" rel="noopener noreferrer">{copy.setup.privacy}</a>
-              {copy.setup.legalAfter}
-            </p>
+            <LegalLine />
           </form>
         )}
       </div>
       <aside class="setup-map">
-        <p class="setup-map-title">{subjectCount === 0 && !drafting ? copy.setup.mapEmpty : treeTitle}</p>
+        <p class="setup-map-title">{treeTitle}</p>
         <GrowingTree company={answers.companyName.trim() || copy.setup.companyName} owner={answers.ownerName.trim()}
           nodes={nodes} sentence={treeTitle} />
       </aside>

@@ -3,7 +3,7 @@
 // it: the interview's draft, the checklist, the founder's first request.
 import { CATCH_ALL_NAMES, catchAllName, getLanguage } from '../../copy/index.ts';
 import { invoke } from '../../core/index.ts';
-import type { ChecklistState, CompanyAnswers, OnboardingResult } from '../../core/onboarding.ts';
+import type { ChecklistState, DetailedAnswers, OnboardingResult } from '../../core/onboarding.ts';
 import type { PageStore } from '../../state/index.ts';
 
 export const CHECKLIST_PREFIX = 'veltrin.setup-checklist:';
@@ -22,12 +22,12 @@ function drafts(store: PageStore): Drafts {
   return onboardingDrafts && typeof onboardingDrafts === 'object' ? onboardingDrafts : {};
 }
 
-export function restoreDraft(store: PageStore, base: string): Partial<CompanyAnswers> | null {
+export function restoreDraft(store: PageStore, base: string): Partial<DetailedAnswers> | null {
   const draft = drafts(store)[draftKey(base)];
-  return draft && typeof draft === 'object' ? (draft as Partial<CompanyAnswers>) : null;
+  return draft && typeof draft === 'object' ? (draft as Partial<DetailedAnswers>) : null;
 }
 
-export function saveDraft(store: PageStore, base: string, answers: CompanyAnswers): void {
+export function saveDraft(store: PageStore, base: string, answers: DetailedAnswers): void {
   store.set({ onboardingDrafts: { ...drafts(store), [draftKey(base)]: answers } });
 }
 
