@@ -32,6 +32,7 @@ std::span<const Method> queueMethods();
 std::span<const Method> storeMethods();
 std::span<const Method> frameMethods();
 std::span<const Method> queueScreenMethods();
+std::span<const Method> queueSheetMethods();
 std::span<const Method> onboardingMethods();
 std::span<const Method> boxMethods();
 std::span<const Method> itemMethods();
