@@ -269,3 +269,39 @@ test('the detailed path sets up the described subjects, owners, backup and team 
     assert.deepEqual(unexpectedErrors(app.errors), []);
   }, { timezoneId: 'Europe/Stockholm' });
 });
+
+test('Settings offers the onboarding preview, which runs the interview and leaves the workspace as it was', async (t) => {
+  await withApp(t, async (app) => {
+    const { page } = app;
+    await waitForScreen(page, 'setup');
+    await fillCompany(page, { company: 'Lind Bygg', name: 'Bo Ek', email: 'bo@example.com' });
+    await page.getByRole('button', { name: 'Continue' }).click();
+    await page.getByRole('button', { name: 'Trades' }).click();
+    await waitForScreen(page, 'workspace');
+    const before = await waitForSaved(page, 'Lind Bygg');
+
+    await page.getByRole('button', { name: 'Settings' }).first().click();
+    const settings = page.getByRole('dialog', { name: 'Settings' });
+    await settings.getByRole('heading', { name: 'Local preview' }).waitFor();
+    await settings.getByText('Try the company setup without changing this workspace or sending invitations.').waitFor();
+    await settings.getByRole('button', { name: 'Try onboarding' }).click();
+
+    const preview = page.getByRole('dialog', { name: 'Onboarding preview' });
+    await preview.getByText('Nothing here is saved or sent. Your existing workspace stays unchanged.').waitFor();
+    await fillCompany(page, { company: 'Trial Clinic', name: 'Cy Berg', email: 'cy@example.com' });
+    await preview.getByRole('button', { name: 'Set up subjects in detail instead' }).click();
+    await preview.getByRole('button', { name: '+ sales' }).click();
+    for (let next = 0; next < 3; next += 1) await preview.getByRole('button', { name: 'Next' }).click();
+    await preview.getByRole('button', { name: 'Create company' }).click();
+    await preview.getByRole('heading', { name: 'Setup preview complete' }).waitFor();
+    await app.screenshot('preview-complete');
+    await preview.getByRole('button', { name: 'Return to workspace' }).click();
+    await preview.waitFor({ state: 'detached' });
+
+    await page.waitForTimeout(500);
+    const after = await waitForSaved(page, 'Lind Bygg');
+    assert.deepEqual(after.areas.map((area) => area.name), before.areas.map((area) => area.name));
+    assert.deepEqual(after.people.map((person) => person.name), ['Bo Ek']);
+    assert.deepEqual(unexpectedErrors(app.errors), []);
+  });
+});
