@@ -17,33 +17,28 @@ MethodResult parseWindowMethod(Core&, const json::Value& arg) {
 }
 
 MethodResult zoneOffsetMsMethod(Core& core, const json::Value& arg) {
-  auto t = args::instant(arg, "t");
-  if (!t) return std::unexpected(t.error());
-  auto tz = args::string(arg, "tz");
-  if (!tz) return std::unexpected(tz.error());
-  auto offset = zoneOffsetMs(*t, Zone{core.host, *tz});
+  auto in = args::all(args::instant(arg, "t"), args::string(arg, "tz"));
+  if (!in) return std::unexpected(in.error());
+  auto& [t, tz] = *in;
+  auto offset = zoneOffsetMs(t, Zone{core.host, tz});
   if (!offset) return std::unexpected(offset.error());
   return json::Value(*offset);
 }
 
 MethodResult localDateMethod(Core& core, const json::Value& arg) {
-  auto t = args::instant(arg, "t");
-  if (!t) return std::unexpected(t.error());
-  auto tz = args::string(arg, "tz");
-  if (!tz) return std::unexpected(tz.error());
-  auto date = localDate(*t, Zone{core.host, *tz});
+  auto in = args::all(args::instant(arg, "t"), args::string(arg, "tz"));
+  if (!in) return std::unexpected(in.error());
+  auto& [t, tz] = *in;
+  auto date = localDate(t, Zone{core.host, tz});
   if (!date) return std::unexpected(date.error());
   return json::Value(formatDate(*date));
 }
 
 MethodResult localTimeToInstantMethod(Core& core, const json::Value& arg) {
-  auto date = args::date(arg, "localDate");
-  if (!date) return std::unexpected(date.error());
-  auto hhmm = args::string(arg, "hhmm");
-  if (!hhmm) return std::unexpected(hhmm.error());
-  auto tz = args::string(arg, "tz");
-  if (!tz) return std::unexpected(tz.error());
-  auto at = localTimeToInstant(*date, *hhmm, Zone{core.host, *tz});
+  auto in = args::all(args::date(arg, "localDate"), args::string(arg, "hhmm"), args::string(arg, "tz"));
+  if (!in) return std::unexpected(in.error());
+  auto& [date, hhmm, tz] = *in;
+  auto at = localTimeToInstant(date, hhmm, Zone{core.host, tz});
   if (!at) return std::unexpected(at.error());
   return json::Value(*at);
 }
@@ -63,55 +58,42 @@ MethodResult cadenceWindowsMethod(Core&, const json::Value& arg) {
 }
 
 MethodResult inQuietHoursMethod(Core& core, const json::Value& arg) {
-  auto t = args::instant(arg, "t");
-  if (!t) return std::unexpected(t.error());
-  auto quiet = args::quietHours(arg, "quiet");
-  if (!quiet) return std::unexpected(quiet.error());
-  auto tz = args::string(arg, "tz");
-  if (!tz) return std::unexpected(tz.error());
-  auto inside = inQuietHours(*t, *quiet, Zone{core.host, *tz});
+  auto in = args::all(args::instant(arg, "t"), args::quietHours(arg, "quiet"), args::string(arg, "tz"));
+  if (!in) return std::unexpected(in.error());
+  auto& [t, quiet, tz] = *in;
+  auto inside = inQuietHours(t, quiet, Zone{core.host, tz});
   if (!inside) return std::unexpected(inside.error());
   return json::Value(*inside);
 }
 
 MethodResult quietHoursEndMethod(Core& core, const json::Value& arg) {
-  auto t = args::instant(arg, "t");
-  if (!t) return std::unexpected(t.error());
-  auto quiet = args::quietHours(arg, "quiet");
-  if (!quiet) return std::unexpected(quiet.error());
-  if (!*quiet) return std::unexpected(std::string("Argument `quiet` must be an object with `start` and `end`."));
-  auto tz = args::string(arg, "tz");
-  if (!tz) return std::unexpected(tz.error());
-  auto end = quietHoursEnd(*t, **quiet, Zone{core.host, *tz});
+  auto in = args::all(args::instant(arg, "t"), args::quietHours(arg, "quiet"), args::string(arg, "tz"));
+  if (!in) return std::unexpected(in.error());
+  auto& [t, quiet, tz] = *in;
+  if (!quiet) return std::unexpected(std::string("Argument `quiet` must be an object with `start` and `end`."));
+  auto end = quietHoursEnd(t, *quiet, Zone{core.host, tz});
   if (!end) return std::unexpected(end.error());
   return json::Value(*end);
 }
 
 MethodResult nextDeliveryMethod(Core& core, const json::Value& arg) {
-  auto from = args::instant(arg, "from");
-  if (!from) return std::unexpected(from.error());
-  auto rules = args::deliveryRules(arg, "rules");
-  if (!rules) return std::unexpected(rules.error());
-  auto cadence = args::cadence(arg, "cadence");
-  if (!cadence) return std::unexpected(cadence.error());
-  auto next = nextDelivery(*from, *rules, core.host, *cadence);
+  auto in = args::all(args::instant(arg, "from"), args::deliveryRules(arg, "rules"), args::cadence(arg, "cadence"));
+  if (!in) return std::unexpected(in.error());
+  auto& [from, rules, cadence] = *in;
+  auto next = nextDelivery(from, rules, core.host, cadence);
   if (!next) return std::unexpected(next.error());
   return deliveryJson(*next);
 }
 
 MethodResult deliveryBeatsMethod(Core& core, const json::Value& arg) {
-  auto now = args::instant(arg, "now");
-  if (!now) return std::unexpected(now.error());
-  auto rules = args::deliveryRules(arg, "rules");
-  if (!rules) return std::unexpected(rules.error());
-  auto cadence = args::cadence(arg, "cadence");
-  if (!cadence) return std::unexpected(cadence.error());
-  auto count = args::optionalInteger(arg, "count");
-  if (!count) return std::unexpected(count.error());
-  std::int64_t n = count->value_or(6);
+  auto in = args::all(args::instant(arg, "now"), args::deliveryRules(arg, "rules"), args::cadence(arg, "cadence"),
+                      args::optionalInteger(arg, "count"));
+  if (!in) return std::unexpected(in.error());
+  auto& [now, rules, cadence, count] = *in;
+  std::int64_t n = count.value_or(6);
   if (n < 0 || n > kMaxBeats)
     return std::unexpected(std::string("Argument `count` must be between 0 and 50."));
-  auto beats = deliveryBeats(*now, *rules, core.host, *cadence, static_cast<int>(n));
+  auto beats = deliveryBeats(now, rules, core.host, cadence, static_cast<int>(n));
   if (!beats) return std::unexpected(beats.error());
   json::Array out;
   for (const Delivery& beat : *beats) out.push_back(deliveryJson(beat));
@@ -119,17 +101,11 @@ MethodResult deliveryBeatsMethod(Core& core, const json::Value& arg) {
 }
 
 MethodResult newItemDeliverAtMethod(Core& core, const json::Value& arg) {
-  auto now = args::instant(arg, "now");
-  if (!now) return std::unexpected(now.error());
-  auto rules = args::deliveryRules(arg, "rules");
-  if (!rules) return std::unexpected(rules.error());
-  auto cadence = args::cadence(arg, "cadence");
-  if (!cadence) return std::unexpected(cadence.error());
-  auto immediate = args::boolean(arg, "immediate");
-  if (!immediate) return std::unexpected(immediate.error());
-  auto chosen = args::optionalInstant(arg, "chosenAt");
-  if (!chosen) return std::unexpected(chosen.error());
-  auto at = newItemDeliverAt(*now, *rules, core.host, *cadence, *immediate, *chosen);
+  auto in = args::all(args::instant(arg, "now"), args::deliveryRules(arg, "rules"), args::cadence(arg, "cadence"),
+                      args::boolean(arg, "immediate"), args::optionalInstant(arg, "chosenAt"));
+  if (!in) return std::unexpected(in.error());
+  auto& [now, rules, cadence, immediate, chosen] = *in;
+  auto at = newItemDeliverAt(now, rules, core.host, cadence, immediate, chosen);
   if (!at) return std::unexpected(at.error());
   return json::Value(*at);
 }
