@@ -64,6 +64,7 @@ export function Interview({ initial, onChange, onFinish, busy = false, error = n
   const [detailed, setDetailed] = useState(false);
   // "Set up subjects later": the subjects stay in the draft but this company is created without them.
   const [subjectsLater, setSubjectsLater] = useState(false);
+  const [newestKey, setNewestKey] = useState<string | null>(null);
   const [drafting, setDrafting] = useState(false);
   const [severalBrands, setSeveralBrands] = useState(initial.brands.length > 0);
   const [brandTyped, setBrandTyped] = useState('');
@@ -187,7 +188,7 @@ export function Interview({ initial, onChange, onFinish, busy = false, error = n
       <div class="setup-questions">
         <StepProgress step={step} total={detailed ? DETAILED_STEPS : 2} />
         {step === 2 ? (
-          <SubjectsStep answers={answers} drafting={drafting} onAreas={(areas) => update({ areas })}
+          <SubjectsStep answers={answers} drafting={drafting} onAreas={(areas) => update({ areas })} onAdded={setNewestKey}
             onBack={() => setStep(1)} onNext={() => { setSubjectsLater(false); setStep(3); }}
             onLater={() => { setSubjectsLater(true); setStep(3); }} />
         ) : step === 3 ? (
@@ -287,7 +288,7 @@ export function Interview({ initial, onChange, onFinish, busy = false, error = n
       <aside class="setup-map">
         <p class="setup-map-title">{treeTitle}</p>
         <GrowingTree company={answers.companyName.trim() || copy.setup.companyName} owner={answers.ownerName.trim()}
-          nodes={nodes} sentence={treeTitle} />
+          nodes={nodes} sentence={treeTitle} focus={onDetailedStep && newestKey ? `subject:${newestKey.toLowerCase()}` : null} />
       </aside>
     </div>
   );

@@ -19,6 +19,8 @@ export interface SubjectsStepProps {
   answers: DetailedAnswers;
   drafting: boolean;
   onAreas(areas: SetupArea[]): void;
+  /** A subject was added (its key): the tree shows the way to it. */
+  onAdded(key: string): void;
   onBack(): void;
   onNext(): void;
   onLater(): void;
@@ -27,7 +29,7 @@ export interface SubjectsStepProps {
 /** With more known names than this, the owner choice gets a search. */
 const OWNER_SEARCH_FROM = 5;
 
-export function SubjectsStep({ answers, drafting, onAreas, onBack, onNext, onLater }: SubjectsStepProps) {
+export function SubjectsStep({ answers, drafting, onAreas, onAdded, onBack, onNext, onLater }: SubjectsStepProps) {
   const [search, setSearch] = useState('');
   const [inside, setInside] = useState<string | null>(null);
   const [more, setMore] = useState(false);
@@ -39,8 +41,10 @@ export function SubjectsStep({ answers, drafting, onAreas, onBack, onNext, onLat
   const edit = (change: SubjectEdit) => onAreas(editSubjects(answers.areas, founder, change));
   const add = (name: string, group: string | null) => {
     edit({ op: 'add', name, group });
-    setOpenKey(areaKey({ name: name.trim(), group }));
+    const key = areaKey({ name: name.trim(), group });
+    setOpenKey(key);
     setSearch('');
+    onAdded(key);
   };
 
   return (
