@@ -4,6 +4,7 @@
 import { useLanguage } from './copy/index.ts';
 import { Frame, frameMemory, type FrameMemory } from './screens/frame/index.tsx';
 import { CONNECTED_ONLY, serviceBase } from './screens/frame/config.ts';
+import { legacyStoreFiles } from './platform/legacy-files.ts';
 import { defaultBackend, PageStore, Persistence, workspaceScope, type WorkspaceScope } from './state/index.ts';
 
 export interface OpenWorkspace {
@@ -17,7 +18,7 @@ export interface OpenWorkspace {
 /** The store, its saved copy and the workspace scope of this page load (no session yet in this build). */
 export function openWorkspace(): OpenWorkspace {
   const store = new PageStore();
-  const persistence = new Persistence(store, defaultBackend());
+  const persistence = new Persistence(store, defaultBackend(), { legacyFiles: legacyStoreFiles() });
   const base = serviceBase();
   const scope = workspaceScope(base, null, CONNECTED_ONLY);
   persistence.configureWorkspace(scope);
