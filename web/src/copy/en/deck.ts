@@ -1,6 +1,7 @@
 // English core deck. English is the source language: every other table
 // copies this shape. Sections without entries yet are filled by the screens
 // that show them.
+import { item } from './item.ts';
 import { queue } from './queue.ts';
 
 export const deck = {
@@ -62,7 +63,7 @@ export const deck = {
   clarify: {},
   route: {},
   queue,
-  item: {},
+  item,
   done: {},
   notMine: {},
   snooze: {},

@@ -1,6 +1,7 @@
 // Spanish (Spain) core deck. Informal "tú", no exclamation marks, en dash.
 import type { Deck } from '../shape.ts';
 
+import { item } from './item.ts';
 import { queue } from './queue.ts';
 
 export const deck: Deck = {
@@ -62,7 +63,7 @@ export const deck: Deck = {
   clarify: {},
   route: {},
   queue,
-  item: {},
+  item,
   done: {},
   notMine: {},
   snooze: {},

@@ -2,6 +2,7 @@
 // non-breaking space (\u00a0) before ? ! : ; and inside « ».
 import type { Deck } from '../shape.ts';
 
+import { item } from './item.ts';
 import { queue } from './queue.ts';
 
 export const deck: Deck = {
@@ -63,7 +64,7 @@ export const deck: Deck = {
   clarify: {},
   route: {},
   queue,
-  item: {},
+  item,
   done: {},
   notMine: {},
   snooze: {},

@@ -1,6 +1,7 @@
 // Dutch core deck. Informal "je".
 import type { Deck } from '../shape.ts';
 
+import { item } from './item.ts';
 import { queue } from './queue.ts';
 
 export const deck: Deck = {
@@ -62,7 +63,7 @@ export const deck: Deck = {
   clarify: {},
   route: {},
   queue,
-  item: {},
+  item,
   done: {},
   notMine: {},
   snooze: {},

@@ -4,6 +4,7 @@
 import type { Deck } from '../shape.ts';
 import { polishPlural } from './plural.ts';
 
+import { item } from './item.ts';
 import { queue } from './queue.ts';
 
 export const deck: Deck = {
@@ -65,7 +66,7 @@ export const deck: Deck = {
   clarify: {},
   route: {},
   queue,
-  item: {},
+  item,
   done: {},
   notMine: {},
   snooze: {},

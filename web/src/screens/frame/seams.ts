@@ -99,6 +99,26 @@ export function loadArchivePage(): Promise<ComponentType<ArchivePageProps> | nul
   return lookUp(() => screen('queue'), 'ArchivePage');
 }
 
+/** What the frame gives an item's conversation page. */
+export interface ItemPageProps {
+  store: PageStore;
+  /** Saves the workspace (subject choices save at once; pins and hiding say when they could not be saved). */
+  persistence: Persistence;
+  itemId: string;
+  now: number;
+  /** Where "←" leads, in words ("Back to queue"). */
+  back: string;
+  /** Closes the page (back to where the person came from). */
+  onBack(): void;
+  /** Opens the subject on the subjects map. */
+  onOpenSubject(areaId: string): void;
+}
+
+/** An item's conversation page (`ItemPage` of screens/item). */
+export function loadItemPage(): Promise<ComponentType<ItemPageProps> | null> {
+  return lookUp(() => screen('item'), 'ItemPage');
+}
+
 /** Loads a seam once per mount: undefined while looking, then the screen or null. */
 export function useSeam<P>(load: () => Promise<ComponentType<P> | null>): ComponentType<P> | null | undefined {
   const [found, setFound] = useState<ComponentType<P> | null | undefined>(undefined);

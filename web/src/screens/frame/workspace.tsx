@@ -15,7 +15,7 @@ import { NoticeLine, SaveToast } from './notices.tsx';
 import { createOperations, OperationsContext } from './operations.ts';
 import { BoxOverlay, HelpSheet, SettingsOverlay } from './overlays.tsx';
 import { SearchField, SearchResultsPage, type SearchActions } from './search.tsx';
-import { loadArchivePage, loadOnboardingPreview, loadQueuePane, loadSetupChecklist, useSeam } from './seams.ts';
+import { loadArchivePage, loadItemPage, loadOnboardingPreview, loadQueuePane, loadSetupChecklist, useSeam } from './seams.ts';
 
 const PLACE_KEY = 'veltrin.place.v1';
 const SUPPORT_ADDRESS = 'support@veltrin.app';
@@ -318,12 +318,13 @@ function destinationName(nav: Nav): string {
 function MainArea(props: MainAreaProps) {
   const { store, nav, shown, now, revision, openCount, searchActions, onRestoreHidden, onCloseItem, onOpenItem, onOpenMap } = props;
   const Queue = useSeam(loadQueuePane);
+  const Item = useSeam(loadItemPage);
   const Archive = useSeam(loadArchivePage);
   if (nav.openItemId !== null) {
     const back = nav.openedFrom === 'search' && nav.designQuery !== null
       ? copy.shell.backToSearch
       : shown === 'queue' ? copy.shell.backToQueue : shown === 'sent' ? copy.shell.backToWaiting : copy.shell.backTo(destinationName(shown));
-    return <ItemPage store={store} id={nav.openItemId} revision={revision} back={back} onBack={onCloseItem} />;
+    return Item ? <Item store={store} persistence={props.persistence} itemId={nav.openItemId} now={now} back={back} onBack={onCloseItem} onOpenSubject={onOpenMap} /> : null;
   }
   if (nav.designQuery !== null) {
     return (
@@ -401,17 +402,3 @@ function QueueArea({ store, now, openCount, onOpenMap }: { store: PageStore; now
   );
 }
 
-function ItemPage({ store, id, revision, back, onBack }: { store: PageStore; id: string; revision: number; back: string; onBack(): void }) {
-  const item = useMemo(
-    () => store.visible<{ items: { id: string; body: string }[] }>(['items']).items.find((i) => i.id === id) ?? null,
-    [store, id, revision],
-  );
-  return (
-    <section class="page item">
-      <button type="button" class="link back" onClick={onBack}>
-        {back}
-      </button>
-      {item && <p class="item-body">{item.body}</p>}
-    </section>
-  );
-}
