@@ -221,9 +221,9 @@ test('the detailed path sets up the described subjects, owners, backup and team 
     await page.getByRole('heading', { name: "Who's on the team?" }).waitFor();
     await page.getByText('Without an address, Bo Ek is created as a pending person', { exact: false }).waitFor();
     await page.getByLabel('Anyone else?').fill('bo@example.com, dee@example.com');
+    await step('team');
     await page.getByRole('button', { name: 'bo@example.com is Bo Ek' }).click();
     assert.equal(await page.getByLabel('Bo Ek — email address').inputValue(), 'bo@example.com');
-    await step('team');
     await page.getByRole('button', { name: 'Next' }).click();
 
     // Create: the review of what will be made.

@@ -15,6 +15,7 @@ import {
   growingTime,
   INDUSTRIES,
   quickResult,
+  teamStep,
   type CompanyAnswers,
   type DetailedAnswers,
   type Industry,
@@ -104,8 +105,14 @@ export function Interview({ initial, onChange, onFinish, busy = false, error = n
   const planned = subjectsLater ? { ...answers, areas: [] } : answers;
   const onDetailedStep = step > 1;
   const face = answers.ownerName.trim() || null;
+  // Owners without an address yet are drawn with dashed faces.
+  const pendingOwners = new Set(onDetailedStep
+    ? teamStep(planned).owners.filter((row) => !row.hasAddress).map((row) => row.name.toLowerCase()) : []);
   const mapSubjects: MapSubject[] = onDetailedStep
-    ? planned.areas.map((area) => ({ name: area.name, group: area.group, key: areaKey(area), owner: area.ownerNames[0] ?? null }))
+    ? planned.areas.map((area) => ({
+      name: area.name, group: area.group, key: areaKey(area), owner: area.ownerNames[0] ?? null,
+      ownerPending: pendingOwners.has((area.ownerNames[0] ?? '').toLowerCase()),
+    }))
     : map.map((subject) => ({ ...subject, owner: face }));
   const nodes = treeNodes(answers.brands, onDetailedStep ? '' : pendingBrand, mapSubjects);
   const subjectCount = mapSubjects.length;

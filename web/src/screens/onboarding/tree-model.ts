@@ -9,6 +9,8 @@ export interface MapSubject {
   key: string;
   /** Whoever owns it; nobody yet draws it dashed (it will not be created as it stands). */
   owner: string | null;
+  /** The owner has no address yet: created as a pending person. */
+  ownerPending?: boolean;
 }
 
 export function initials(name: string): string {
@@ -36,6 +38,7 @@ export function treeNodes(brands: string[], pendingBrand: string, subjects: MapS
       label: subject.name,
       face: subject.owner ? initials(subject.owner) : undefined,
       dashed: subject.owner === null,
+      faceDashed: subject.ownerPending ?? false,
     });
   }
   return nodes;

@@ -9,6 +9,7 @@ export interface TreeNode extends TreeEntry {
   label: string;
   dashed?: boolean;
   face?: string;  // initials of the owner shown on the entry
+  faceDashed?: boolean;  // that owner is still pending
 }
 
 export interface GrowingTreeProps {
@@ -161,7 +162,7 @@ export function GrowingTree({ company, owner, nodes, sentence, focus = null }: G
                 style={{ left: `${entry.x}px`, top: `${entry.y}px`, width: `${entry.width}px`, height: `${entry.height}px`, animationDelay: `${delay}ms` }}>
                 <span class="tree-label">{node?.label}</span>
                 {node?.face && (
-                  <span class={`tree-face${grows ? ' arrives' : ''}${node.dashed ? ' dashed' : ''}`} style={{ animationDelay: `${faceDelay}ms` }}>{node.face}</span>
+                  <span class={`tree-face${grows ? ' arrives' : ''}${node.faceDashed ? ' dashed' : ''}`} style={{ animationDelay: `${faceDelay}ms` }}>{node.face}</span>
                 )}
               </div>
             );
