@@ -203,6 +203,9 @@ test('the detailed path sets up the described subjects, owners, backup and team 
     await page.emulateMedia({ colorScheme: 'dark' });
     await app.screenshot('detailed-subjects-dark');
     await page.emulateMedia({ colorScheme: 'light' });
+    await page.setViewportSize({ width: 420, height: 820 });
+    await step('subjects-narrow');
+    await page.setViewportSize({ width: 1200, height: 820 });
     await page.getByRole('button', { name: 'Next' }).click();
 
     // Delivery: equal times are refused until they differ.
