@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "veltrin/box/create.hpp"
 #include "veltrin/domain/read_rules.hpp"
 #include "veltrin/domain/text.hpp"
 #include "veltrin/domain/tree.hpp"
@@ -35,20 +36,8 @@ json::Value nameOf(const std::string_view (&names)[N], E value) {
 json::Value optional(const std::optional<std::string>& text) { return text ? json::Value(*text) : json::Value(); }
 json::Value optional(const std::optional<std::int64_t>& ms) { return ms ? json::Value(*ms) : json::Value(); }
 
-std::string zoneOf(const store::State& state) {
-  if (const json::Value* settings = state.fields.get("settings"))
-    if (const json::Value* tz = settings->get("timezone"))
-      if (const std::string* name = tz->asString(); name && !name->empty()) return *name;
-  return state.timezone;
-}
-
-const domain::Person* personOf(const store::State& state, std::string_view id) {
-  auto found = std::ranges::find(*state.people, id, &domain::Person::id);
-  return found == state.people->end() ? nullptr : &*found;
-}
-
 std::optional<std::string> personName(const store::State& state, std::string_view id) {
-  const domain::Person* p = personOf(state, id);
+  const domain::Person* p = store::findPerson(state, id);
   return p ? std::optional<std::string>(p->name) : std::nullopt;
 }
 
@@ -176,10 +165,10 @@ std::expected<json::Value, std::string> conversationPage(const store::State& vis
   if (found == visible.items->end()) return json::Value();
   const Item& item = *found;
   const std::string& me = visible.meId;
-  const std::string zone = zoneOf(visible);
+  const std::string zone = box::companySettingsOf(visible).timezone;
   Zone tz{host, zone};
 
-  const domain::Person* mePerson = personOf(visible, me);
+  const domain::Person* mePerson = store::findPerson(visible, me);
   Viewer viewer{me, mePerson && store::isActive(*mePerson),
                 mePerson && domain::membershipOf(*mePerson) == domain::MembershipKind::member};
   ItemOperations ops = operationsFor(*visible.pending, item.id);
