@@ -14,5 +14,5 @@ export function ReceiptSubjects({ store, persistence, itemId }: { store: PageSto
   if (!pickAnother && suggestionCard(itemId)) {
     return <SuggestionCard workspace={workspace} itemId={itemId} followRoute onPickAnother={() => setPickAnother(true)} />;
   }
-  return <SubjectChoice workspace={workspace} itemId={itemId} open={pickAnother} />;
+  return <SubjectChoice workspace={workspace} itemId={itemId} open={pickAnother} withoutHeading />;
 }

@@ -30,6 +30,8 @@ export interface SubjectChoiceProps {
   open?: boolean;
   /** Told once the item was routed into the subject `areaId`. */
   onRouted?(areaId: string): void;
+  /** Leave out the "Needs a subject" heading where the surrounding card already says it (the Box's receipt). */
+  withoutHeading?: boolean;
 }
 
 /** The words of a failure: the rules' or service's own sentence, else `fallback`. */
@@ -43,7 +45,7 @@ function useRedrawOnChange(workspace: SubjectWorkspace): void {
   useEffect(() => workspace.store.subscribe(() => redraw((n) => n + 1)), [workspace.store]);
 }
 
-export function SubjectChoice({ workspace, itemId, open = false, onRouted }: SubjectChoiceProps) {
+export function SubjectChoice({ workspace, itemId, open = false, onRouted, withoutHeading = false }: SubjectChoiceProps) {
   useRedrawOnChange(workspace);
   const [expanded, setExpanded] = useState(open);
   const [creating, setCreating] = useState(false);
@@ -82,7 +84,7 @@ export function SubjectChoice({ workspace, itemId, open = false, onRouted }: Sub
 
   const heading = (
     <>
-      <h3>{words.needsSubject}</h3>
+      {!withoutHeading && <h3>{words.needsSubject}</h3>}
       <p class="hint">{words.needsSubjectNote}</p>
     </>
   );

@@ -90,7 +90,7 @@ export function SuggestionCard({ workspace, itemId, onPickAnother, onAccepted, f
       <fieldset class="suggestion-owner" disabled={working}>
         <legend>{words.ownerLabel}</legend>
         <div class="suggestion-owner-choices" role="radiogroup" aria-label={words.ownerLabel}>
-          <button type="button" role="radio" aria-checked={chosen === 'me'} class={chosen === 'me' ? 'chip selected' : 'chip'} onClick={() => pick('me')}>
+          <button type="button" role="radio" aria-checked={chosen === 'me'} class="owner-choice" onClick={() => pick('me')}>
             {words.you}
           </button>
           {view.likely.map((person) => (
@@ -99,7 +99,7 @@ export function SuggestionCard({ workspace, itemId, onPickAnother, onAccepted, f
               role="radio"
               key={person.id}
               aria-checked={isPerson(person.id)}
-              class={isPerson(person.id) ? 'chip selected' : 'chip'}
+              class="owner-choice"
               onClick={() => pick({ personId: person.id })}
             >
               <Avatar id={person.id} name={person.name} size={22} />
@@ -111,13 +111,13 @@ export function SuggestionCard({ workspace, itemId, onPickAnother, onAccepted, f
               type="button"
               role="radio"
               aria-checked={someoneElse !== '' || pickingSomeone}
-              class={someoneElse !== '' || pickingSomeone ? 'chip selected' : 'chip'}
+              class="owner-choice"
               onClick={() => setPickingSomeone(true)}
             >
               {words.someoneElse}
             </button>
           )}
-          <button type="button" role="radio" aria-checked={chosen === 'nobody'} class={chosen === 'nobody' ? 'chip selected' : 'chip'} onClick={() => pick('nobody')}>
+          <button type="button" role="radio" aria-checked={chosen === 'nobody'} class="owner-choice" onClick={() => pick('nobody')}>
             {words.noOwnerYet}
           </button>
         </div>
