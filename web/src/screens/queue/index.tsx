@@ -17,9 +17,14 @@ import { clockTime, dateAndTime } from './format.ts';
 import { moveRow, saverOf, setPin, setWorkView } from './preferences.ts';
 import { CompletionReceipt, UndoBar, useUndo, type Receipt } from './receipt.tsx';
 import { QueueRowView } from './row.tsx';
+import { QueueKeys } from './keys.tsx';
+import { sendBackItem } from './send-back.ts';
+import { SnoozeSheet } from './snooze-sheet.tsx';
 import { FilterPanel, NO_FILTERS, Toolbar, type Filters } from './toolbar.tsx';
 
 export { ArchivePage } from './archive.tsx';
+export { SnoozeSheet, type SnoozeSheetProps } from './snooze-sheet.tsx';
+export { NotMineSheet, type NotMineSheetProps } from './not-mine-sheet.tsx';
 export { hideConversation, restoreConversation, type VisibilityOutcome } from './preferences.ts';
 
 /** How long a finished row shows its completion motion before the change lands. */
@@ -77,6 +82,7 @@ export function QueuePane({ mode, now, onOpen, store, onOpenMap, persistence, on
   const [focusIndex, setFocusIndex] = useState(0);
   const [receipt, setReceipt] = useState<Receipt | null>(null);
   const [finishing, setFinishing] = useState<string | null>(null);
+  const [snoozing, setSnoozing] = useState<string | null>(null);
   const [snoozedOpen, setSnoozedOpen] = useState(false);
   const [saving, setSaving] = useState(false);
   const [unsaved, setUnsaved] = useState<Unsaved | null>(null);
@@ -182,6 +188,20 @@ export function QueuePane({ mode, now, onOpen, store, onOpenMap, persistence, on
       if (done.ok && mode === 'queue') setReceipt({ itemId: row.id, text: row.body });
     }, reducedMotion() ? 0 : COMPLETION_MOTION_MS);
   };
+
+  // Sending back and snoozing play the same motion before the change lands.
+  const afterMotion = (id: string, apply: () => void) => {
+    if (finishing) return;
+    setFinishing(id);
+    setTimeout(() => {
+      setFinishing(null);
+      apply();
+    }, reducedMotion() ? 0 : COMPLETION_MOTION_MS);
+  };
+  const sendBackRow = (row: QueueRow) => afterMotion(row.id, () => {
+    const sent = sendBackItem(store, row.id);
+    setRefusal(sent.ok ? null : sent.reason);
+  });
 
   const focusRow = (index: number) => {
     const clamped = Math.max(0, Math.min(index, screen.rows.length - 1));
@@ -360,48 +380,29 @@ export function QueuePane({ mode, now, onOpen, store, onOpenMap, persistence, on
         </section>
       )}
       {undo && <UndoBar undo={undo} onUndo={() => store.undo()} />}
-      <QueueKeys rows={screen.rows} focusIndex={focusIndex} onMove={focusRow} onOpen={onOpen} onFinish={finish} />
+      {snoozing && (
+        <SnoozeSheet
+          store={store}
+          itemId={snoozing}
+          onClose={() => setSnoozing(null)}
+          applySnooze={(apply) => afterMotion(snoozing, apply)}
+        />
+      )}
+      <QueueKeys
+        rows={screen.rows}
+        focusIndex={focusIndex}
+        canUndo={undo !== null}
+        onMove={focusRow}
+        onOpen={onOpen}
+        onFinish={finish}
+        onSendBack={sendBackRow}
+        onSnooze={(row) => setSnoozing(row.id)}
+        onUndo={() => store.undo()}
+      />
     </section>
   );
 }
 
 function reducedMotion(): boolean {
   return typeof matchMedia === 'function' && matchMedia('(prefers-reduced-motion: reduce)').matches;
-}
-
-/** J/K and the arrows move the focus; Enter opens; D finishes the focused row when it may. */
-function QueueKeys({ rows, focusIndex, onMove, onOpen, onFinish }: {
-  rows: QueueRow[];
-  focusIndex: number;
-  onMove(index: number): void;
-  onOpen(id: string): void;
-  onFinish(row: QueueRow): void;
-}) {
-  useEffect(() => {
-    const onKey = (event: KeyboardEvent) => {
-      if (event.defaultPrevented || event.metaKey || event.ctrlKey || event.altKey) return;
-      if (document.querySelector('[role="dialog"]')) return;
-      const active = document.activeElement as HTMLElement | null;
-      const inRow = active?.classList.contains('queue-open') ?? false;
-      const typing = active !== null && !inRow &&
-        (active.matches('input, textarea, select, button, a, summary, [role="listbox"]') || active.isContentEditable);
-      if (typing) return;
-      // Keys can come faster than renders: a focused row is the truth, the
-      // remembered index only a fallback when focus is elsewhere.
-      const activeId = inRow ? active?.closest('.queue-row')?.getAttribute('data-item-id') : null;
-      const activeIndex = activeId ? rows.findIndex((r) => r.id === activeId) : -1;
-      const current = activeIndex >= 0 ? activeIndex : focusIndex;
-      const row = rows[current];
-      const key = event.key.length === 1 ? event.key.toLowerCase() : event.key;
-      if (key === 'j' || key === 'ArrowDown') onMove(current + 1);
-      else if (key === 'k' || key === 'ArrowUp') onMove(current - 1);
-      else if (key === 'Enter' && row && !inRow) onOpen(row.id);
-      else if (key === 'd' && row?.canFinish) onFinish(row);
-      else return;
-      event.preventDefault();
-    };
-    window.addEventListener('keydown', onKey);
-    return () => window.removeEventListener('keydown', onKey);
-  }, [rows, focusIndex, onMove, onOpen, onFinish]);
-  return null;
 }
