@@ -1,0 +1,119 @@
+// The list around My queue's rows in Chromium on a local workspace: a manual
+// move that survives a reload, hidden conversations restored from the
+// Archive, and finishing a selection at once.
+import { test } from 'node:test';
+import assert from 'node:assert/strict';
+import type { Page } from 'playwright-core';
+import { withApp } from './harness.ts';
+import { localWorkspace, seedLocalWorkspace, unexpectedErrors } from './frame-workspace.ts';
+
+async function openSeeded(page: Page, workspace: Record<string, unknown>): Promise<void> {
+  await page.locator('.frame[data-ready="true"][data-screen="setup"]').waitFor();
+  await page.waitForTimeout(1000);
+  await seedLocalWorkspace(page, workspace);
+  await page.reload();
+  await page.locator('.frame[data-ready="true"][data-screen="workspace"]').waitFor();
+}
+
+const rowIds = (page: Page) =>
+  page.locator('section.page.queue .queue-list').first().locator('.queue-row')
+    .evaluateAll((rows) => rows.map((row) => row.getAttribute('data-item-id')));
+
+test('a row moved up with Arrange keeps its place after a reload', async (t) => {
+  await withApp(t, async (app) => {
+    const { page } = app;
+    await openSeeded(page, localWorkspace());
+    const pane = page.locator('section.page.queue');
+    await pane.locator('.queue-row').first().waitFor();
+    assert.deepEqual(await rowIds(page), ['i_invoice', 'i_van']);
+
+    await pane.getByRole('button', { name: 'Arrange' }).click();
+    const van = pane.locator('.queue-row[data-item-id="i_van"]');
+    await van.getByRole('button', { name: 'Move up' }).click();
+    await page.waitForFunction(() => document.querySelector('.queue-list .queue-row')?.getAttribute('data-item-id') === 'i_van');
+    // The focus ends on the moved row's handle.
+    await page.waitForFunction(() =>
+      document.activeElement?.classList.contains('queue-handle') &&
+      document.activeElement.closest('.queue-row')?.getAttribute('data-item-id') === 'i_van');
+    assert.equal(await pane.locator('.queue-row[data-item-id="i_invoice"]').getByRole('button', { name: 'Move down' }).isDisabled(), true);
+    assert.equal(await pane.getByText('Your order is not saved yet.').count(), 0);
+
+    // Filtering turns arranging off, with the note.
+    await pane.getByRole('searchbox', { name: 'Search your queue' }).fill('van');
+    await pane.getByText('Clear filters to reorder. Saved manual order is kept.').waitFor();
+    assert.equal(await van.getByRole('button', { name: 'Move down' }).isDisabled(), true);
+    await app.screenshot('arrange');
+
+    await page.reload();
+    await page.locator('.frame[data-ready="true"][data-screen="workspace"]').waitFor();
+    await pane.locator('.queue-row').first().waitFor();
+    assert.deepEqual(await rowIds(page), ['i_van', 'i_invoice']);
+    assert.deepEqual(unexpectedErrors(app.errors), []);
+  });
+});
+
+test('a hidden conversation counts nowhere, shows under Archive → Hidden and comes back when restored', async (t) => {
+  await withApp(t, async (app) => {
+    const { page } = app;
+    const workspace = localWorkspace();
+    workspace.hiddenItemIds = { 'local:p_ada': ['i_van'] };
+    await openSeeded(page, workspace);
+    const pane = page.locator('section.page.queue');
+    await pane.locator('.queue-row').first().waitFor();
+    assert.deepEqual(await rowIds(page), ['i_invoice']);
+    assert.equal(await pane.locator('h1 .count').textContent(), '1');
+
+    await page.locator('.rail-row[data-nav="archive"]').click();
+    const archive = page.locator('section.page.archive');
+    await archive.getByText('Completed work you can read · last 30 days.').waitFor();
+    await archive.getByText('No work matches this view.').waitFor();
+    await archive.getByRole('button', { name: 'Hidden on this device' }).click();
+    await archive.getByText('Conversations hidden on this device.').waitFor();
+    const hidden = archive.locator('.queue-row[data-item-id="i_van"]');
+    await hidden.waitFor();
+    await app.screenshot('archive-hidden');
+    await hidden.getByRole('button', { name: 'Restore hidden conversation' }).click();
+    await page.getByText('Conversation restored.').waitFor();
+    await archive.locator('.queue-row').first().waitFor({ state: 'detached' });
+
+    await page.locator('.rail-row[data-nav="queue"]').click();
+    await pane.locator('.queue-row[data-item-id="i_van"]').waitFor();
+    assert.equal(await pane.locator('h1 .count').textContent(), '2');
+    await page.reload();
+    await page.locator('.frame[data-ready="true"][data-screen="workspace"]').waitFor();
+    await pane.locator('.queue-row[data-item-id="i_van"]').waitFor();
+    assert.deepEqual(unexpectedErrors(app.errors), []);
+  });
+});
+
+test('selected rows are marked as done together and reach the Archive', async (t) => {
+  await withApp(t, async (app) => {
+    const { page } = app;
+    await openSeeded(page, localWorkspace());
+    const pane = page.locator('section.page.queue');
+    await pane.locator('.queue-row').first().waitFor();
+
+    await pane.getByRole('button', { name: 'Select', exact: true }).click();
+    const bar = pane.locator('.queue-bulk');
+    await bar.getByText('0 selected').waitFor();
+    assert.equal(await bar.getByRole('button', { name: 'Mark as done' }).isDisabled(), true);
+    await pane.getByRole('checkbox', { name: /^Select: The delivery van/ }).check();
+    await pane.getByRole('checkbox', { name: /^Select: Send the March invoice/ }).check();
+    await bar.getByText('2 selected').waitFor();
+    assert.equal(await bar.getByRole('button', { name: 'Select all' }).isDisabled(), true);
+    assert.equal(await bar.getByRole('button', { name: 'Claim' }).isDisabled(), true);
+    await bar.getByRole('textbox', { name: 'Outcome (optional)' }).fill('Both handled on Monday');
+    await app.screenshot('bulk');
+    await bar.getByRole('button', { name: 'Mark as done' }).click();
+    await bar.getByText('2 marked as done').waitFor();
+    assert.equal(await pane.locator('h1 .count').textContent(), '0');
+
+    await page.locator('.rail-row[data-nav="archive"]').click();
+    const archive = page.locator('section.page.archive');
+    await archive.locator('.queue-row').nth(1).waitFor();
+    assert.equal(await archive.locator('h1 .count').textContent(), '2');
+    await archive.getByRole('searchbox', { name: 'Search archived work and replies' }).fill('van');
+    await archive.getByText('1 of 2').waitFor();
+    assert.deepEqual(unexpectedErrors(app.errors), []);
+  });
+});
