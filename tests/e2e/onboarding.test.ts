@@ -260,6 +260,9 @@ test('the detailed path sets up the described subjects, owners, backup and team 
     assert.deepEqual(saved.items, []);
     assert.equal(saved.settings?.timezone, 'Europe/Stockholm');
     assert.deepEqual(saved.settings?.batchWindows, ['09:00', '13:00', '15:00']);
+    // The industry chosen for suggestions picks the first requests offered, closest to the subjects first.
+    const examples = JSON.parse(await page.evaluate(() => sessionStorage.getItem('veltrin.first-request-examples') ?? '[]')) as string[];
+    assert.equal(examples[0], 'A patient wants to move Thursday’s appointment.');
     // The detailed path has already decided subjects and delivery.
     await page.locator('.setup-checklist').getByText('2 of 4 done').waitFor();
     await app.screenshot('detailed-workspace');

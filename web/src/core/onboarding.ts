@@ -141,7 +141,7 @@ export function growDelay(depth: number, index: number, first: boolean, module?:
   return invoke('onboarding.growDelay', { depth, index, first }, module);
 }
 
-/** The detailed path's subjects step. `suggestFor` picks the template when there is no draft. */
+/** The detailed path's subjects step. Without a draft the template of `suggestFor`, else of the industry, else of the guessed one suggests. */
 export interface SubjectsQuery extends DetailedAnswers {
   search: string;
   inside: string | null;

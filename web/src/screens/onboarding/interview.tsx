@@ -196,6 +196,7 @@ export function Interview({ initial, onChange, onFinish, busy = false, error = n
         <StepProgress step={step} total={detailed ? DETAILED_STEPS : 2} />
         {step === 2 ? (
           <SubjectsStep answers={answers} drafting={drafting} onAreas={(areas) => update({ areas })} onAdded={setNewestKey}
+            onIndustry={(industry) => update({ industry })}
             onBack={() => setStep(1)} onNext={() => { setSubjectsLater(false); setStep(3); }}
             onLater={() => { setSubjectsLater(true); setStep(3); }} />
         ) : step === 3 ? (

@@ -19,6 +19,8 @@ export interface SubjectsStepProps {
   answers: DetailedAnswers;
   drafting: boolean;
   onAreas(areas: SetupArea[]): void;
+  /** The industry chosen for suggestions is the company's industry (its examples follow it). */
+  onIndustry(industry: Industry): void;
   /** A subject was added (its key): the tree shows the way to it. */
   onAdded(key: string): void;
   onBack(): void;
@@ -29,14 +31,13 @@ export interface SubjectsStepProps {
 /** With more known names than this, the owner choice gets a search. */
 const OWNER_SEARCH_FROM = 5;
 
-export function SubjectsStep({ answers, drafting, onAreas, onAdded, onBack, onNext, onLater }: SubjectsStepProps) {
+export function SubjectsStep({ answers, drafting, onAreas, onIndustry, onAdded, onBack, onNext, onLater }: SubjectsStepProps) {
   const [search, setSearch] = useState('');
   const [inside, setInside] = useState<string | null>(null);
   const [more, setMore] = useState(false);
-  const [suggestFor, setSuggestFor] = useState<Industry | null>(null);
   const [openKey, setOpenKey] = useState<string | null>(null);
 
-  const step = subjectsStep({ ...answers, search, inside, more, suggestFor });
+  const step = subjectsStep({ ...answers, search, inside, more });
   const founder = answers.ownerName.trim();
   const edit = (change: SubjectEdit) => onAreas(editSubjects(answers.areas, founder, change));
   const add = (name: string, group: string | null) => {
@@ -58,7 +59,7 @@ export function SubjectsStep({ answers, drafting, onAreas, onAdded, onBack, onNe
       ) : (
         <label class="field">
           <span>{copy.setup.suggestionsFor}</span>
-          <select value={step.suggestFor} disabled={drafting} onChange={(event) => { setSuggestFor(event.currentTarget.value as Industry); setMore(false); }}>
+          <select value={step.suggestFor} disabled={drafting} onChange={(event) => { onIndustry(event.currentTarget.value as Industry); setMore(false); }}>
             {INDUSTRIES.map((industry) => <option key={industry} value={industry}>{copy.setup.industry(industry)}</option>)}
           </select>
         </label>
