@@ -18,7 +18,7 @@ export const itemSubjects = {
   keepIn: (subject: string) => `Nie masz pewności? Zostaw to w: ${subject}. To Ty porządkujesz to, co nie ma miejsca.`,
   searchLabel: 'Gdzie to należy?',
   searchPlaceholder: 'Wpisz temat lub imię osoby',
-  owns: (names: string[]) => `Opiekun: ${joined(names)}`,
+  owns: (names: string[]) => (names.length === 1 ? `Opiekun: ${joined(names)}` : `Opiekunowie: ${joined(names)}`),
   formerColleague: 'Była osoba z zespołu',
   topLevel: 'Najwyższy poziom',
   noMatch: 'Żaden temat nie pasuje do wyszukiwania.',
