@@ -38,6 +38,31 @@ test('a row moved up with Arrange keeps its place after a reload', async (t) => 
     assert.equal(await pane.locator('.queue-row[data-item-id="i_invoice"]').getByRole('button', { name: 'Move down' }).isDisabled(), true);
     assert.equal(await pane.getByText('Your order is not saved yet.').count(), 0);
 
+    // Dragging the handle into the lower half of the next row drops it after that row.
+    const handle = van.locator('.queue-handle');
+    const invoice = await pane.locator('.queue-row[data-item-id="i_invoice"]').boundingBox();
+    const grip = await handle.boundingBox();
+    assert.ok(invoice && grip);
+    await page.mouse.move(grip.x + grip.width / 2, grip.y + grip.height / 2);
+    await page.mouse.down();
+    await page.mouse.move(grip.x + grip.width / 2, invoice.y + invoice.height * 0.8, { steps: 5 });
+    assert.equal(await pane.locator('.queue-row.drop-after[data-item-id="i_invoice"]').count(), 1);
+    await page.mouse.up();
+    await page.waitForFunction(() => document.querySelector('.queue-list .queue-row')?.getAttribute('data-item-id') === 'i_invoice');
+    // Escape while dragging drops nothing.
+    const back = await pane.locator('.queue-row[data-item-id="i_invoice"] .queue-handle').boundingBox();
+    const below = await van.boundingBox();
+    assert.ok(back && below);
+    await page.mouse.move(back.x + back.width / 2, back.y + back.height / 2);
+    await page.mouse.down();
+    await page.mouse.move(back.x + back.width / 2, below.y + below.height * 0.8, { steps: 5 });
+    await page.keyboard.press('Escape');
+    await page.mouse.up();
+    assert.deepEqual(await rowIds(page), ['i_invoice', 'i_van']);
+    // And once more with Move up, so the saved order reads van first.
+    await van.getByRole('button', { name: 'Move up' }).click();
+    await page.waitForFunction(() => document.querySelector('.queue-list .queue-row')?.getAttribute('data-item-id') === 'i_van');
+
     // Filtering turns arranging off, with the note.
     await pane.getByRole('searchbox', { name: 'Search your queue' }).fill('van');
     await pane.getByText('Clear filters to reorder. Saved manual order is kept.').waitFor();
