@@ -15,7 +15,7 @@
  */
 import { useEffect, useRef, useState } from 'preact/hooks';
 import { copy, locale } from '../../copy/index.ts';
-import { notMineSubjects, sendToSubject } from '../../core/queue-sheets.ts';
+import { notMineSubjects, sendToSubject, type Change } from '../../core/queue-sheets.ts';
 import type { PageStore } from '../../state/index.ts';
 import { Sheet } from './sheet.tsx';
 
@@ -29,14 +29,27 @@ export interface NotMineSheetProps {
 }
 
 export function NotMineSheet({ store, itemId, onDismiss, onSentBack }: NotMineSheetProps) {
-  const [subjects] = useState(() => notMineSubjects(itemId, locale()));
+  // An item that left the workspace meanwhile offers no subject; Skip then says why.
+  const [subjects] = useState(() => {
+    try {
+      return notMineSubjects(itemId, locale());
+    } catch {
+      return [];
+    }
+  });
   const [refusal, setRefusal] = useState('');
   const skip = useRef<HTMLButtonElement>(null);
   useEffect(() => skip.current?.focus(), []);
 
   const send = (areaId: string | null) => {
     const now = Date.now();
-    const result = sendToSubject(itemId, areaId, now);
+    let result: Change;
+    try {
+      result = sendToSubject(itemId, areaId, now);
+    } catch (error) {
+      setRefusal(error instanceof Error ? error.message : String(error));
+      return;
+    }
     if (!result.ok) {
       setRefusal(result.reason);
       return;

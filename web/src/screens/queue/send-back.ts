@@ -8,7 +8,13 @@ import type { PageStore } from '../../state/index.ts';
 export type SentBack = { ok: true; kind: SendBackKind } | { ok: false; reason: string };
 
 export function sendBackItem(store: PageStore, id: string, now = Date.now()): SentBack {
-  const result = sendBack(id, now);
+  let result: ReturnType<typeof sendBack>;
+  try {
+    result = sendBack(id, now);
+  } catch (error) {
+    // The item left the workspace during the row's motion.
+    return { ok: false, reason: error instanceof Error ? error.message : String(error) };
+  }
   if (!result.ok) return result;
   const q = copy.queue;
   const label = result.kind === 'owners'

@@ -13,7 +13,7 @@
 import { useEffect, useRef, useState } from 'preact/hooks';
 import { copy } from '../../copy/index.ts';
 import type { SnoozeChoice } from '../../core/queue-screen.ts';
-import { snoozeItem, snoozeSheet } from '../../core/queue-sheets.ts';
+import { snoozeItem, snoozeSheet, type Snoozed, type SnoozeSheetView } from '../../core/queue-sheets.ts';
 import type { PageStore } from '../../state/index.ts';
 import { dateAndTime, fullDateTime } from './format.ts';
 import { Sheet } from './sheet.tsx';
@@ -41,6 +41,15 @@ function choiceLabel(choice: SnoozeChoice): string {
   return labels[choice];
 }
 
+// An item that left the workspace while the sheet was open has no return time left.
+function sheetNow(itemId: string, openedAt: number, now: number, picked: SnoozeChoice | null): SnoozeSheetView {
+  try {
+    return snoozeSheet(itemId, openedAt, now, picked);
+  } catch {
+    return { choices: [], selected: null, notice: 'noneInFuture', deadline: null, timezone: '' };
+  }
+}
+
 export function SnoozeSheet({ store, itemId, onClose, applySnooze }: SnoozeSheetProps) {
   const [openedAt] = useState(() => Date.now());
   const [now, setNow] = useState(openedAt);
@@ -55,7 +64,7 @@ export function SnoozeSheet({ store, itemId, onClose, applySnooze }: SnoozeSheet
     return () => clearInterval(timer);
   }, []);
 
-  const sheet = snoozeSheet(itemId, openedAt, now, picked);
+  const sheet = sheetNow(itemId, openedAt, now, picked);
   // A selection that passed gives way to the earliest one left, and the sheet says so until the person picks.
   useEffect(() => {
     if (sheet.notice === 'selectionGone') setSelectionLost(true);
@@ -74,7 +83,13 @@ export function SnoozeSheet({ store, itemId, onClose, applySnooze }: SnoozeSheet
       return;
     }
     const at = Date.now();
-    const result = snoozeItem(itemId, selected.at, reason, at);
+    let result: Snoozed;
+    try {
+      result = snoozeItem(itemId, selected.at, reason, at);
+    } catch (error) {
+      setProblem(error instanceof Error ? error.message : String(error));
+      return;
+    }
     if (!result.ok) {
       if ('unavailable' in result) {
         setProblem(sheet.deadline === null ? q.snoozeUnavailable : q.snoozeUnavailableDeadline);
