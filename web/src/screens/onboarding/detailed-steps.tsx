@@ -1,6 +1,6 @@
 // The detailed path after the subjects: delivery times, the team's
 // addresses, and the review before the company is created.
-import { copy, locale } from '../../copy/index.ts';
+import { clockFields, copy, locale } from '../../copy/index.ts';
 import {
   checkDelivery,
   detailedResult,
@@ -87,7 +87,7 @@ function listOf(names: string[]): string {
 
 function clockTime(hhmm: string): string {
   const [hours, minutes] = hhmm.split(':').map(Number);
-  return new Intl.DateTimeFormat(locale(), { hour: 'numeric', minute: '2-digit', timeZone: 'UTC' })
+  return new Intl.DateTimeFormat(locale(), { ...clockFields(), timeZone: 'UTC' })
     .format(Date.UTC(2000, 0, 1, hours, minutes));
 }
 

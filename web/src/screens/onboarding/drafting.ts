@@ -44,7 +44,8 @@ export class Drafter {
     const timeout = new Promise<SetupSubject[]>((resolve) => setTimeout(() => resolve([]), DRAFT_WAIT_MS));
     const asked = this.draftMap(text).catch(() => [] as SetupSubject[]);
     this.running = Promise.race([asked, timeout]).then((subjects) => {
-      this.onState(false, subjects);
+      // An answer to a text sent before the latest one is no longer what the person described.
+      if (this.sentText === text) this.onState(false, subjects);
       return subjects;
     });
     return this.running;
