@@ -109,3 +109,42 @@ test('N sends the focused row back with the label that says where it went; undo 
     assert.deepEqual(unexpectedErrors(app.errors), []);
   });
 });
+
+test('From the conversation: Escape leaves the page open, a named subject sends the item there and closes it', async (t) => {
+  await withApp(t, async (app) => {
+    const { page } = app;
+    const workspace = localWorkspace();
+    // Printing is Bo's: the one other place the invoice could be about.
+    const areas = workspace.areas as Record<string, unknown>[];
+    areas.push({ ...areas[2]!, id: 'a_print', name: 'Printing', ownerId: 'p_bo', ownerIds: ['p_bo'] });
+    const pane = await openQueue(page, workspace);
+    await pane.getByRole('button', { name: /^Open conversation: Send the March invoice/ }).click();
+    const itemPage = page.locator('.item-page[data-item-id="i_invoice"]');
+    await itemPage.waitFor();
+
+    // The snooze sheet over the page: Escape closes the sheet only.
+    await itemPage.getByRole('button', { name: 'Snooze', exact: true }).click();
+    const snooze = page.getByRole('dialog', { name: 'Snooze this post' });
+    await snooze.waitFor();
+    await page.keyboard.press('Escape');
+    await snooze.waitFor({ state: 'detached' });
+    assert.equal(await itemPage.count(), 1);
+
+    await itemPage.getByRole('button', { name: 'Not mine', exact: true }).click();
+    const sheet = page.getByRole('dialog', { name: 'Which subject is this about?' });
+    await sheet.waitFor();
+    assert.equal(await page.evaluate(() => document.activeElement?.textContent), 'Skip — just send it back');
+    assert.deepEqual(await sheet.locator('.not-mine-subject').allTextContents(), ['Printing']);
+    // Dismissing is never a decision.
+    await page.keyboard.press('Escape');
+    await sheet.waitFor({ state: 'detached' });
+    assert.equal(await itemPage.count(), 1);
+
+    await itemPage.getByRole('button', { name: 'Not mine', exact: true }).click();
+    await sheet.getByRole('button', { name: 'Printing' }).click();
+    await itemPage.waitFor({ state: 'detached' });
+    await pane.locator('.queue-row[data-item-id="i_invoice"]').waitFor({ state: 'detached' });
+    assert.equal(await pane.locator('.queue-undo span').textContent(), 'Done.');
+    assert.deepEqual(unexpectedErrors(app.errors), []);
+  });
+});
