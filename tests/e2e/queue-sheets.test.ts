@@ -148,3 +148,27 @@ test('From the conversation: Escape leaves the page open, a named subject sends 
     assert.deepEqual(unexpectedErrors(app.errors), []);
   });
 });
+
+test('On the clock tick of a local workspace a snooze that has run out comes back to My queue', async (t) => {
+  await withApp(t, async (app) => {
+    const { page } = app;
+    const workspace = localWorkspace();
+    const invoice = (workspace.items as Record<string, unknown>[]).find((item) => item.id === 'i_invoice')!;
+    Object.assign(invoice, { state: 'snoozed', hasSnoozed: true, snoozedUntil: new Date(Date.now() + 5_000).toISOString() });
+    await page.clock.install();
+    const pane = await openQueue(page, workspace);
+    await pane.getByRole('button', { name: '1 snoozed' }).waitFor();
+    assert.equal(await pane.locator('.queue-row[data-item-id="i_invoice"]').count(), 0);
+
+    // The frame's clock ticks every 30 seconds; by the next tick the snooze has run out.
+    await page.clock.fastForward(31_000);
+    await pane.locator('.queue-row[data-item-id="i_invoice"]').waitFor();
+    assert.equal(await pane.getByRole('button', { name: /snoozed$/ }).count(), 0);
+    // Saved: it stays awake after a reload.
+    await page.waitForTimeout(1500);
+    await page.reload();
+    // Well before the next tick: what shows is what was saved.
+    await page.locator('.queue-row[data-item-id="i_invoice"]').waitFor({ timeout: 5_000 });
+    assert.deepEqual(unexpectedErrors(app.errors), []);
+  });
+});
