@@ -77,6 +77,14 @@ test('the conversation page: reply, finish, decide, reopen, claim, give and with
     assert.equal(await item.getByText('No replies yet.').count(), 0);
     assert.equal(await field.inputValue(), '');
 
+    // Copy for AI puts the post, its subject and its replies on the clipboard as plain text.
+    await app.browser.context.grantPermissions(['clipboard-read', 'clipboard-write'], { origin: app.baseUrl });
+    await item.getByRole('button', { name: 'Copy for AI' }).click();
+    await item.getByRole('button', { name: 'Copied ✓' }).waitFor();
+    assert.equal(await page.evaluate(() => navigator.clipboard.readText()),
+      'Post from Bo Ekström · Subject: Bookkeeping\n\nSend the March invoice to the printer and check the totals before Friday.' +
+      '\n\nReplies:\n- Ada Lindqvist: Printer booked for Thursday.');
+
     // A refusal of the item rules reaches the person word for word and changes nothing.
     await field.fill('x'.repeat(4001));
     await item.getByRole('button', { name: 'Send' }).click();
@@ -138,4 +146,20 @@ test('the conversation page: reply, finish, decide, reopen, claim, give and with
     await app.screenshot('after-withdraw');
     assert.deepEqual(unexpectedErrors(app.errors), []);
   });
+});
+
+test('on narrow windows the status and details sit inline and the next action above the reply field', async (t) => {
+  await withApp(t, async (app) => {
+    const page = await openSeeded(app);
+    const item = await openFromQueue(page, 'i_invoice');
+    await item.locator('.item-inline .item-status').waitFor();
+    assert.equal(await item.locator('.item-rail').count(), 0);
+    assert.equal(await item.locator('.item-inline .item-details').count(), 1);
+    const bar = item.locator('.item-primary-bar');
+    await bar.getByRole('button', { name: 'Mark as done' }).waitFor();
+    assert.equal(await item.locator('.item-status').getByRole('button', { name: 'Mark as done' }).count(), 0);
+    await item.getByRole('textbox', { name: 'Write a reply…' }).waitFor();
+    await app.screenshot('narrow');
+    assert.deepEqual(unexpectedErrors(app.errors), []);
+  }, { viewport: { width: 1000, height: 800 } });
 });

@@ -196,8 +196,10 @@ EventLabel eventLabel(const ItemEvent& event, const std::vector<domain::Person>&
 Actor actorOf(const domain::Nullable<std::string>& actorId, const std::vector<domain::Person>& people,
               std::string_view meId) {
   if (!actorId) return {ActorKind::system, {}};
-  if (*actorId == meId) return {ActorKind::me, {}};
-  if (auto name = nameOf(people, &*actorId)) return {ActorKind::person, std::move(*name)};
+  auto name = nameOf(people, &*actorId);
+  // The person's own name rides along for their avatar; the page says "You".
+  if (*actorId == meId) return {ActorKind::me, name.value_or("")};
+  if (name) return {ActorKind::person, std::move(*name)};
   return {ActorKind::former, {}};
 }
 

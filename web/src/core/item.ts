@@ -7,6 +7,7 @@ import type { Item, ItemEvent } from './domain.ts';
 import type { InstantInput } from './time.ts';
 
 export type ActorKind = 'me' | 'person' | 'former' | 'system';
+/** `name` is the person's own (also for "me", for the avatar); empty for the system or someone who left. */
 export interface Actor { kind: ActorKind; name: string }
 
 export type LabelKey =

@@ -66,7 +66,7 @@ EventLabel eventLabel(const domain::ItemEvent& event, const std::vector<domain::
 enum class ActorKind : std::uint8_t { me, person, former, system };
 struct Actor {
   ActorKind kind = ActorKind::system;
-  std::string name;
+  std::string name;  // empty for the system and for someone who left
 };
 Actor actorOf(const domain::Nullable<std::string>& actorId, const std::vector<domain::Person>& people,
               std::string_view meId);

@@ -36,7 +36,7 @@ export function Details({ page, onOpenSubject }: { page: ConversationPage; onOpe
         <ul class="item-people">
           {page.people.map((line) => (
             <li key={`${line.role}:${line.id}`} data-role={line.role}>
-              <Avatar id={line.id} name={personName(line)} size={24} />
+              <Avatar id={line.id} name={line.name ?? personName(line)} size={24} />
               <span>{personName(line)}</span>
               <span class="hint">{roleName(line)}</span>
             </li>

@@ -24,6 +24,8 @@ import { RequestMessage, Timeline } from './timeline.tsx';
 
 /** Windows wider than this show the details rail beside the conversation. */
 const RAIL_MIN_WIDTH = 1101;
+/** How long the view keeps the conversation's end in sight after the person sent a reply. */
+const FOLLOW_AFTER_SEND_MS = 1500;
 
 function useWide(): boolean {
   const query = typeof matchMedia === 'function' ? matchMedia(`(min-width: ${RAIL_MIN_WIDTH}px)`) : null;
@@ -87,6 +89,9 @@ function Conversation({ page, store, persistence, now, back, onBack, onOpenSubje
   const save = saverOf(persistence);
   const [sheet, setSheet] = useState<'none' | 'snooze' | 'notMine'>('none');
   const newest = useRef<HTMLElement>(null);
+  const end = useRef<HTMLDivElement>(null);
+  // After the person sends a reply the view follows the conversation's end for a moment, until they move.
+  const followUntil = useRef(0);
   const zone = page.timezone;
   const itemId = page.id;
 
@@ -96,6 +101,27 @@ function Conversation({ page, store, persistence, now, back, onBack, onOpenSubje
   // Opens at the newest reply when there is one (else at the title).
   useEffect(() => {
     newest.current?.scrollIntoView({ block: 'nearest' });
+  }, []);
+
+  useEffect(() => {
+    const last = page.timeline[page.timeline.length - 1];
+    if (last?.kind === 'reply' && last.actor.kind !== 'me') followUntil.current = 0;
+    if (Date.now() < followUntil.current) end.current?.scrollIntoView({ block: 'end' });
+  }, [page.timeline.length]);
+  useEffect(() => {
+    const stop = () => {
+      followUntil.current = 0;
+    };
+    const keys = (event: KeyboardEvent) => {
+      if (/^(Arrow|Page|Home$|End$)/.test(event.key)) stop();
+    };
+    const events = ['wheel', 'touchstart', 'mousedown'] as const;
+    for (const name of events) window.addEventListener(name, stop, { passive: true });
+    window.addEventListener('keydown', keys);
+    return () => {
+      for (const name of events) window.removeEventListener(name, stop);
+      window.removeEventListener('keydown', keys);
+    };
   }, []);
 
   // Once the newest reply has been on screen, its time is the person's baseline for "new".
@@ -183,12 +209,17 @@ function Conversation({ page, store, persistence, now, back, onBack, onOpenSubje
         <div class="item-conversation" aria-label={copy.item.conversation}>
           <RequestMessage page={page} />
           <Timeline page={page} newestRef={newest} />
+          <div ref={end} />
         </div>
         <SubjectSlot store={store} persistence={persistence} itemId={itemId} />
         {!wide && <PrimaryBar page={page} intents={panelIntents} />}
         {page.canReply && (
           <div class="item-compose">
-            <ReplyField canWrite={page.canReply} short={!wide} onSend={(text) => run('reply', { text })} />
+            <ReplyField canWrite={page.canReply} short={!wide} onSend={(text) => {
+              const sent = run('reply', { text });
+              if (sent) followUntil.current = Date.now() + FOLLOW_AFTER_SEND_MS;
+              return sent;
+            }} />
             <CopyForAi itemId={itemId} />
           </div>
         )}

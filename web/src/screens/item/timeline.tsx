@@ -12,7 +12,7 @@ export function RequestMessage({ page }: { page: ConversationPage }) {
   return (
     <article class="item-message item-request">
       <header class="item-message-head">
-        <Avatar id={page.item.senderId} name={actorName(page.sender)} />
+        <Avatar id={page.item.senderId} name={page.sender.name || actorName(page.sender)} />
         <strong>{actorName(page.sender)}</strong>
         {page.createdAt !== null && <time title={monthDayTime(page.createdAt, zone)}>{clock(page.createdAt, zone)}</time>}
         <span class="hint">{copy.item.labelCreated}</span>
