@@ -206,6 +206,12 @@ test('the detailed path sets up the described subjects, owners, backup and team 
     await page.setViewportSize({ width: 420, height: 820 });
     await step('subjects-narrow');
     await page.setViewportSize({ width: 1200, height: 820 });
+    // Back on the company screen the detailed path goes on where it was.
+    await page.getByRole('button', { name: 'Back' }).click();
+    await page.getByText('Step 1 of 5').waitFor();
+    assert.equal(await page.getByRole('button', { name: 'Set up subjects in detail instead' }).count(), 0);
+    await page.getByRole('button', { name: 'Continue' }).click();
+    await page.locator('.setup-subject', { hasText: 'Front desk rota' }).waitFor();
     await page.getByRole('button', { name: 'Next' }).click();
 
     // Delivery: equal times are refused until they differ.

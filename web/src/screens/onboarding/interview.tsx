@@ -152,6 +152,8 @@ export function Interview({ initial, onChange, onFinish, busy = false, error = n
 
   const onContinue = async () => {
     if (!view.answered || busy) return;
+    // Back on the company screen of the detailed path, Continue goes on with that path.
+    if (detailed) return goDetailed();
     const a = commitBrand();
     if (a.industry) return finish(a);
     const text = textToDraft(a);
@@ -285,9 +287,11 @@ export function Interview({ initial, onChange, onFinish, busy = false, error = n
               <button type="submit" class="primary" disabled={!view.answered || waiting}>
                 {phase === 'drafting' ? copy.setup.draftingSubjects : waiting ? copy.setup.creating : copy.setup.continue}
               </button>
-              <button type="button" class="secondary" disabled={!view.answered || waiting} onClick={goDetailed}>
-                {copy.setup.inDetail}
-              </button>
+              {!detailed && (
+                <button type="button" class="secondary" disabled={!view.answered || waiting} onClick={goDetailed}>
+                  {copy.setup.inDetail}
+                </button>
+              )}
             </div>
             <LegalLine />
           </form>
