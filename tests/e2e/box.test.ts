@@ -1,11 +1,14 @@
 // The Box in Chromium on a local workspace: what is typed survives a reload
 // as the store's draft, Send writes the item routed on this device, and the
-// receipt states what was stored.
+// receipt states what was stored. The window is narrow, so the receipt stays
+// in the Box (wide windows show the journey: journey.test.ts).
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
 import type { Page } from 'playwright-core';
 import { withApp, type AppSession } from './harness.ts';
 import { localWorkspace, seedLocalWorkspace, unexpectedErrors } from './frame-workspace.ts';
+
+const narrow = { viewport: { width: 700, height: 820 } };
 
 async function openSeeded(app: AppSession): Promise<Page> {
   const { page } = app;
@@ -66,7 +69,7 @@ test('a draft survives a reload; Send stores the item and the receipt says where
     await page.getByRole('button', { name: '+ Write something' }).click();
     assert.equal(await box.locator('textarea').inputValue(), '', 'the draft is cleared once sent');
     assert.deepEqual(unexpectedErrors(app.errors), []);
-  });
+  }, narrow);
 });
 
 test('files: one over 25 MiB refuses the whole choice; a file alone sends "Attached: {name}" and is stored with the item', async (t) => {
@@ -104,5 +107,5 @@ test('files: one over 25 MiB refuses the whole choice; a file alone sends "Attac
     assert.equal(file?.filename, 'report.pdf');
     assert.match(file?.id ?? '', /^att_/);
     assert.deepEqual(unexpectedErrors(app.errors), []);
-  });
+  }, narrow);
 });

@@ -4,19 +4,37 @@
 // shortly after each change, and Send writes the item through the store;
 // elsewhere (no workspace yet) the frame keeps the text while it is closed.
 import { useContext, useEffect, useRef, useState } from 'preact/hooks';
-import { clockFields, copy, locale } from '../../copy/index.ts';
-import { deliveryWindows, nameHint, prepareRequest, type RouteOutcome, type Visibility } from '../../core/box.ts';
+import { copy, locale } from '../../copy/index.ts';
+import { deliveryWindows, formSections, nameHint, prepareRequest, type RouteOutcome, type Visibility } from '../../core/box.ts';
 import type { DueChoice } from '../../core/queue.ts';
 import type { PageStore, Persistence } from '../../state/index.ts';
 import { OperationsContext } from '../frame/operations.ts';
 import { encodeFiles, filesOnlyBody, maxBytesOf, sizeRefusal, type DraftFile } from './files.ts';
 import { id as makeId } from '../../core/index.ts';
+import { clockLabel as clock, companyZone, ReceiptCard, type SendSave } from './receipt.tsx';
+import type { FirstRequest } from './first-request.ts';
+
+export { ReceiptCard } from './receipt.tsx';
+export { endFirstRequest, firstRequestExamples, takeFirstRequest, type FirstRequest } from './first-request.ts';
 
 export interface BoxWorkspace {
   store: PageStore;
   persistence: Persistence;
   /** The draft account: company and person. */
   account: string;
+  /** A local workspace: the receipt says it was routed on this device. */
+  local: boolean;
+  hasSession?: boolean;
+  collaborator?: boolean;
+  /** The founder's first request, with its examples; null otherwise. */
+  firstRequest?: FirstRequest | null;
+  /** The first-request state ends (the Box or its receipt closed, or the journey started). */
+  onFirstRequestEnd?(): void;
+  /**
+   * Once the sent request is saved: the frame starts the journey on wide
+   * windows and answers true; otherwise the receipt stays in the Box.
+   */
+  onSent?(itemId: string, first: boolean): boolean;
 }
 
 export interface BoxProps {
@@ -81,26 +99,17 @@ function readDraft(store: PageStore, account: string): ComposerDraft {
 }
 
 type DraftStatus = 'idle' | 'saving' | 'saved' | 'failed';
-type SaveState = 'saving' | 'saved' | 'failed' | 'stillFailing';
 
 interface Receipt {
   outcome: RouteOutcome;
-  save: SaveState;
-}
-
-function companyZone(store: PageStore): string {
-  const { settings, timezone } = store.visible<{ settings?: { timezone?: string } | null; timezone: string }>(['settings', 'timezone']);
-  return settings?.timezone || timezone;
-}
-
-function clock(at: number, zone: string): string {
-  return new Intl.DateTimeFormat(locale(), { ...clockFields(), timeZone: zone }).format(new Date(at));
+  save: SendSave;
 }
 
 function WorkspaceBox({ text, onText, onClose, workspace }: BoxProps & { workspace: BoxWorkspace }) {
   const { store, persistence, account } = workspace;
   const operations = useContext(OperationsContext);
   const field = useRef<HTMLTextAreaElement>(null);
+  const first = workspace.firstRequest ?? null;
   const [draft, setDraftState] = useState<ComposerDraft>(() => {
     const saved = readDraft(store, account);
     return saved.body === '' && text !== '' ? { ...saved, body: text } : saved;
@@ -154,7 +163,36 @@ function WorkspaceBox({ text, onText, onClose, workspace }: BoxProps & { workspa
   };
 
   if (receipt) {
-    return <ReceiptView store={store} persistence={persistence} receipt={receipt} setReceipt={setReceipt} onClose={onClose} showPosts={operations?.showMyPosts} />;
+    const { outcome, save } = receipt;
+    const retry = () =>
+      persistence.save().then(
+        () => setReceipt({ outcome, save: 'saved' }),
+        () => setReceipt({ outcome, save: 'stillFailing' }),
+      );
+    const close = () => {
+      workspace.onFirstRequestEnd?.();
+      onClose();
+    };
+    const showPosts = operations?.showMyPosts;
+    return (
+      <ReceiptCard
+        store={store}
+        persistence={persistence}
+        itemId={outcome.itemId}
+        save={save}
+        onRetrySave={() => void retry()}
+        local={workspace.local}
+        onClose={close}
+        onViewInWaiting={
+          showPosts
+            ? (id) => {
+                close();
+                showPosts(id);
+              }
+            : undefined
+        }
+      />
+    );
   }
 
   const zone = companyZone(store);
@@ -173,6 +211,30 @@ function WorkspaceBox({ text, onText, onClose, workspace }: BoxProps & { workspa
     windows = [];
   }
   const hint = draft.body.includes('@') ? nameHint(draft.body) : null;
+  const sections = formSections({
+    hasSession: workspace.hasSession ?? false,
+    collaborator: workspace.collaborator ?? false,
+    firstRequest: first !== null,
+    examples: first?.examples.length ?? 0,
+    severalCompanies: false,
+    windows: windows.length,
+    bodyEmpty: draft.body === '',
+  });
+  const examples = first ? first.examples.slice(0, sections.examplesShown) : [];
+  const useExample = (example: string) => {
+    change({ body: example });
+    // The cursor goes to the end of the example, ready to edit or send.
+    requestAnimationFrame(() => {
+      const element = field.current;
+      if (!element) return;
+      element.focus();
+      element.setSelectionRange(element.value.length, element.value.length);
+    });
+  };
+  const doLater = () => {
+    workspace.onFirstRequestEnd?.();
+    onClose();
+  };
   const canSend = (draft.body.trim() !== '' || draft.files.length > 0) && !preparing;
 
   const send = () => {
@@ -210,7 +272,15 @@ function WorkspaceBox({ text, onText, onClose, workspace }: BoxProps & { workspa
     onText('');
     setReceipt({ outcome, save: 'saving' });
     persistence.save().then(
-      () => setReceipt({ outcome, save: 'saved' }),
+      () => {
+        // Once saved, a request still in the store travels on the map (wide windows).
+        const stillThere = store.item(outcome.itemId) !== null;
+        if (stillThere && workspace.onSent?.(outcome.itemId, first !== null)) {
+          workspace.onFirstRequestEnd?.();
+          return;
+        }
+        setReceipt({ outcome, save: 'saved' });
+      },
       () => setReceipt({ outcome, save: 'failed' }),
     );
   };
@@ -242,6 +312,13 @@ function WorkspaceBox({ text, onText, onClose, workspace }: BoxProps & { workspa
         void attach([...(event.dataTransfer?.files ?? [])]);
       }}
     >
+      {sections.first !== 'none' && (
+        <header class="box-first" data-box="first-request">
+          {sections.first === 'withExamples' && <p class="box-step">{copy.box.stepTwoOfTwo}</p>}
+          <h2>{copy.box.firstTitle}</h2>
+          <p class="hint">{sections.first === 'withExamples' ? copy.box.firstLeadExamples : copy.box.firstLeadPlain}</p>
+        </header>
+      )}
       <textarea
         ref={field}
         class="box-field"
@@ -265,6 +342,16 @@ function WorkspaceBox({ text, onText, onClose, workspace }: BoxProps & { workspa
           send();
         }}
       />
+      {examples.length > 0 && (
+        <div class="box-examples" data-box="examples">
+          <p class="field-label">{copy.box.startWithOne}</p>
+          {examples.map((example) => (
+            <button type="button" key={example} class="secondary box-example" onClick={() => useExample(example)}>
+              {example}
+            </button>
+          ))}
+        </div>
+      )}
       {hint && (
         <p class="hint" data-box="name-hint">
           {hint.subjects.length > 0 ? copy.box.hintOwns(hint.name, hint.subjects) : copy.box.hintOwnsNothing(hint.name)}
@@ -342,7 +429,7 @@ function WorkspaceBox({ text, onText, onClose, workspace }: BoxProps & { workspa
           <input type="checkbox" checked={draft.visibility === 'private'} onChange={(event) => change({ visibility: event.currentTarget.checked ? 'private' : 'public' })} />
           {copy.box.private}
         </label>
-        {windows.length > 1 &&
+        {sections.deliver &&
           (draft.urgent ? (
             <span class="hint" data-box="deliver">{copy.box.rightAway}</span>
           ) : (
@@ -366,124 +453,11 @@ function WorkspaceBox({ text, onText, onClose, workspace }: BoxProps & { workspa
         </button>
       </div>
       {draft.visibility === 'private' && <p class="hint">{copy.box.privateNote}</p>}
-    </div>
-  );
-}
-
-// ---- The receipt: what is stored on this device, never a prediction ----
-
-interface StoredItem {
-  id: string;
-  state: string;
-  ownerId: string | null;
-  senderId: string;
-  areaId: string | null;
-  eligibleOwnerIds?: string[];
-  deliverAt: string;
-  body: string;
-}
-
-function ReceiptView({
-  store,
-  persistence,
-  receipt,
-  setReceipt,
-  onClose,
-  showPosts,
-}: {
-  store: PageStore;
-  persistence: Persistence;
-  receipt: Receipt;
-  setReceipt(receipt: Receipt): void;
-  onClose(): void;
-  showPosts?: (itemId?: string) => void;
-}) {
-  const { outcome, save } = receipt;
-  const { items, meId } = store.visible<{ items: StoredItem[]; meId: string }>(['items', 'meId']);
-  const item = items.find((candidate) => candidate.id === outcome.itemId);
-  if (!item) {
-    return (
-      <div class="box-body" data-box="receipt">
-        <p>{copy.box.gone}</p>
+      {sections.doLater && (
         <div class="dialog-actions">
-          <button type="button" class="secondary" onClick={onClose}>{copy.box.close}</button>
+          <button type="button" class="ghost" onClick={doLater}>{copy.box.doLater}</button>
         </div>
-      </div>
-    );
-  }
-  const zone = companyZone(store);
-  const owners = item.eligibleOwnerIds ?? (item.ownerId ? [item.ownerId] : []);
-  const own = owners.length === 1 && owners[0] === meId;
-  const subject = item.areaId ? store.area<{ name: string }>(item.areaId) : null;
-  const owner = owners.length === 1 ? store.person<{ name: string }>(owners[0]!) : null;
-  const at = clock(Date.parse(item.deliverAt), zone);
-  const failed = save === 'failed' || save === 'stillFailing';
-  const headline = failed
-    ? copy.box.headNotSaved
-    : item.state === 'needs_routing' || item.state === 'clarifying' || !subject
-      ? copy.box.needsSubject
-      : item.state === 'done'
-        ? copy.box.headDone
-        : own
-          ? item.state === 'scheduled'
-            ? copy.box.headYoursAt(at)
-            : copy.box.headYours
-          : owner
-            ? copy.box.headSentOwner(owner.name, subject.name)
-            : owners.length > 1
-              ? copy.box.headSentShared(subject.name, owners.length)
-              : copy.box.headRoutedTo(subject.name);
-  const status = item.state === 'needs_routing' ? copy.box.needsSubject : item.state === 'done' ? copy.box.statusDone : copy.box.statusLocal;
-  const arrival = own || !subject ? '' : item.state === 'scheduled' ? copy.box.seeAt(at) : item.state === 'open' ? copy.box.seeNow : '';
-  const retry = () =>
-    persistence.save().then(
-      () => setReceipt({ outcome, save: 'saved' }),
-      () => setReceipt({ outcome, save: 'stillFailing' }),
-    );
-  const saved = save === 'saved';
-  // After sending, closing waits until the device reports the store as saved.
-  const holdUntilSaved = (event: KeyboardEvent) => {
-    if (event.key !== 'Escape' || saved) return;
-    event.preventDefault();
-    event.stopPropagation();
-  };
-  return (
-    <div class="box-body" data-box="receipt" onKeyDown={holdUntilSaved}>
-      <h2 data-box="headline">{headline}</h2>
-      <p class="box-receipt-text">{item.body}</p>
-      {failed ? (
-        <div role="alert">
-          <p class="error">{save === 'stillFailing' ? copy.box.stillCannotSave : copy.box.notSavedYet}</p>
-          <p>{copy.box.keepOpen}</p>
-          <button type="button" class="secondary" onClick={() => void retry()}>
-            {copy.box.trySavingAgain}
-          </button>
-        </div>
-      ) : (
-        <p class="hint" data-box="receipt-status">
-          {arrival ? `${arrival} ` : ''}
-          {status}
-        </p>
       )}
-      {saved && !own && subject && <p class="hint">{copy.box.followInWaiting}</p>}
-      <div class="dialog-actions">
-        {!own && showPosts && (
-          <button
-            type="button"
-            class="secondary"
-            disabled={!saved}
-            onClick={() => {
-              onClose();
-              showPosts(item.id);
-            }}
-          >
-            {copy.box.viewInWaiting}
-          </button>
-        )}
-        <button type="button" class="primary" disabled={!saved} onClick={onClose}>
-          {copy.box.close}
-        </button>
-      </div>
     </div>
   );
 }

@@ -14,6 +14,17 @@ export interface NavState {
   designQuery: string | null;
   searchPerson: string | null;
   subjectsEditing: boolean;
+  /** A just-sent request travelling on the map, and where the person was. */
+  journey: Journey | null;
+}
+
+export interface Journey {
+  itemId: string;
+  /** When the journey started, in ms. */
+  token: number;
+  back: { nav: Nav; subjectsPane: boolean; item: string | null };
+  /** The founder's first request: closing it lands on My queue. */
+  first: boolean;
 }
 
 export const initialNav: NavState = {
@@ -25,6 +36,7 @@ export const initialNav: NavState = {
   designQuery: null,
   searchPerson: null,
   subjectsEditing: false,
+  journey: null,
 };
 
 /**
@@ -36,10 +48,12 @@ export interface FrameMemory {
   nav: NavState;
   placeRestored: boolean;
   boxText: string;
+  /** The founder's first request is pending (read once from the device, then kept here). */
+  firstRequest: boolean | null;
 }
 
 export function frameMemory(): FrameMemory {
-  return { nav: initialNav, placeRestored: false, boxText: '' };
+  return { nav: initialNav, placeRestored: false, boxText: '', firstRequest: null };
 }
 
 export type NavAction =
@@ -51,9 +65,14 @@ export type NavAction =
   | { kind: 'openItem'; id: string; from: 'destination' | 'search' }
   | { kind: 'closeItem' }
   | { kind: 'ownership' }
-  | { kind: 'restore'; nav: Nav; subjectsPane: boolean; item: string | null };
+  | { kind: 'restore'; nav: Nav; subjectsPane: boolean; item: string | null }
+  | { kind: 'startJourney'; itemId: string; token: number; first: boolean }
+  | { kind: 'journeyBack' }
+  | { kind: 'endJourney' };
 
 export function navigate(state: NavState, action: NavAction): NavState {
+  // Going anywhere else, opening an overlay or an item ends a journey; the request stays sent.
+  if (state.journey && endsJourney(action)) state = { ...state, journey: null };
   switch (action.kind) {
     case 'go':
       return {
@@ -96,6 +115,30 @@ export function navigate(state: NavState, action: NavAction): NavState {
         designQuery: null,
         openItemId: null,
       };
+    case 'startJourney':
+      return {
+        ...state,
+        overlay: 'none',
+        designNav: 'subjects',
+        workspaceView: 'subjects',
+        openItemId: null,
+        designQuery: null,
+        searchPerson: null,
+        subjectsEditing: false,
+        journey: {
+          itemId: action.itemId,
+          token: action.token,
+          back: { nav: state.designNav, subjectsPane: state.workspaceView === 'subjects', item: state.openItemId },
+          first: action.first,
+        },
+      };
+    case 'journeyBack': {
+      const back = state.journey?.back;
+      if (!back) return state;
+      return navigate({ ...state, journey: null }, { kind: 'restore', nav: back.nav, subjectsPane: back.subjectsPane, item: back.item });
+    }
+    case 'endJourney':
+      return { ...state, journey: null };
     case 'restore':
       return {
         ...state,
@@ -103,5 +146,20 @@ export function navigate(state: NavState, action: NavAction): NavState {
         workspaceView: action.subjectsPane ? 'subjects' : 'queue',
         openItemId: action.item,
       };
+  }
+}
+
+function endsJourney(action: NavAction): boolean {
+  switch (action.kind) {
+    case 'go':
+    case 'home':
+    case 'search':
+    case 'openItem':
+    case 'ownership':
+      return true;
+    case 'overlay':
+      return action.overlay !== 'none';
+    default:
+      return false;
   }
 }

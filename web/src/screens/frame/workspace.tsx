@@ -1,7 +1,7 @@
 // The workspace: the top bar, the left rail of destinations, the main area,
 // the one overlay, the notice line and the save confirmation. It holds the
 // navigation state and answers the app-wide keys.
-import { useCallback, useEffect, useMemo, useReducer, useRef } from 'preact/hooks';
+import { useCallback, useEffect, useMemo, useReducer, useRef, useState } from 'preact/hooks';
 import { copy, clockFields, followPersonLanguage, locale } from '../../copy/index.ts';
 import { destination, focusTarget, placeText, railBadge, restorePlace, shortcutAction, type Nav } from '../../core/frame.ts';
 import { nextDelivery } from '../../core/time.ts';
@@ -14,6 +14,9 @@ import { navigate, type FrameMemory, type NavState } from './navigation.ts';
 import { NoticeLine, SaveToast } from './notices.tsx';
 import { createOperations, OperationsContext } from './operations.ts';
 import { BoxOverlay, HelpSheet, SettingsOverlay } from './overlays.tsx';
+import { journeyOnMap } from '../../core/box.ts';
+import { endFirstRequest, firstRequestExamples, takeFirstRequest } from '../box/index.tsx';
+import { JourneyView, SubjectsTree } from '../subjects/index.tsx';
 import { SearchField, SearchResultsPage, type SearchActions } from './search.tsx';
 import { loadArchivePage, loadItemPage, loadOnboardingPreview, loadQueuePane, loadSetupChecklist, useSeam } from './seams.ts';
 
@@ -68,6 +71,21 @@ export function Workspace(props: WorkspaceProps) {
   const [nav, dispatch] = useReducer(navigate, memory.nav);
   memory.nav = nav;
   const main = useRef<HTMLElement>(null);
+  // The founder's first request: read from the device once, kept until the Box or its journey ends it.
+  if (memory.firstRequest === null) memory.firstRequest = takeFirstRequest(me.id);
+  const [firstRequest, setFirstRequest] = useState(memory.firstRequest);
+  const endFirst = () => {
+    memory.firstRequest = false;
+    setFirstRequest(false);
+    endFirstRequest();
+  };
+  // A sent request travels on the map only on wide windows; otherwise the Box keeps its receipt.
+  const startJourney = (itemId: string, first: boolean) => {
+    if (!journeyOnMap(window.innerWidth)) return false;
+    if (main.current) main.current.scrollTop = 0;
+    dispatch({ kind: 'startJourney', itemId, token: Date.now(), first });
+    return true;
+  };
   const searchInput = useRef<HTMLInputElement>(null);
   const account = `${me.companyId}:${me.id}`;
   // Drafts are kept per service address, company ("local" without a session) and person.
@@ -258,6 +276,20 @@ export function Workspace(props: WorkspaceProps) {
             </ul>
           </nav>
           <main class="main" ref={main} data-destination={shown}>
+            {nav.journey ? (
+              <JourneyView
+                key={nav.journey.itemId}
+                store={store}
+                persistence={persistence}
+                itemId={nav.journey.itemId}
+                token={nav.journey.token}
+                revision={revision}
+                local={!hasSession}
+                onBack={() => dispatch({ kind: 'journeyBack' })}
+                onClose={() => (nav.journey?.first ? goHome() : dispatch({ kind: 'endJourney' }))}
+                onViewInWaiting={() => operations.showMyPosts()}
+              />
+            ) : (
             <MainArea
               store={store}
               nav={nav}
@@ -274,12 +306,16 @@ export function Workspace(props: WorkspaceProps) {
               local={!hasSession}
               onSwitchMode={(mode) => dispatch({ kind: 'go', nav: mode === 'queue' ? 'queue' : 'sent', overlay: 'none' })}
             />
+            )}
           </main>
         </div>
         <NoticeLine feedback={feedback} />
         <SaveToast feedback={feedback} />
       </div>
-      {!updating && nav.overlay === 'box' && <BoxOverlay text={boxText} onText={onBoxText} onClose={closeOverlay} workspace={{ store, persistence, account: draftAccount }} />}
+      {!updating && nav.overlay === 'box' && <BoxOverlay text={boxText} onText={onBoxText} onClose={closeOverlay} workspace={{
+        store, persistence, account: draftAccount, local: !hasSession, hasSession, collaborator,
+        firstRequest: firstRequest ? { examples: firstRequestExamples() } : null, onFirstRequestEnd: endFirst, onSent: startJourney,
+      }} />}
       {!updating && nav.overlay === 'shortcuts' && (
         <HelpSheet collaborator={collaborator} supportAddress={SUPPORT_ADDRESS} onClose={closeOverlay} onWrite={() => openOverlay('box')} />
       )}
@@ -360,6 +396,7 @@ function MainArea(props: MainAreaProps) {
       </section>
     );
   }
+  if (shown === 'subjects' && !nav.subjectsEditing) return <SubjectsTree revision={revision} />;
   return (
     <section class="page">
       <header class="page-header">
