@@ -148,7 +148,7 @@ test('the conversation page: reply, finish, decide, reopen, claim, give and with
   });
 });
 
-test('on narrow windows the status and details sit inline and the next action above the reply field', async (t) => {
+test('on narrow windows the status and details sit inline and the next action above the reply field; pin and hide', async (t) => {
   await withApp(t, async (app) => {
     const page = await openSeeded(app);
     const item = await openFromQueue(page, 'i_invoice');
@@ -160,6 +160,14 @@ test('on narrow windows the status and details sit inline and the next action ab
     assert.equal(await item.locator('.item-status').getByRole('button', { name: 'Mark as done' }).count(), 0);
     await item.getByRole('textbox', { name: 'Write a reply…' }).waitFor();
     await app.screenshot('narrow');
+
+    // Pinning toggles in place; hiding closes the page, says where the conversation went and takes it off the list.
+    await item.getByRole('button', { name: 'Pin', exact: true }).click();
+    await item.getByRole('button', { name: 'Unpin' }).waitFor();
+    await item.getByRole('button', { name: 'Hide conversation' }).click();
+    await page.locator('.notice', { hasText: 'Hidden on this device. Restore it from Archive → Hidden.' }).waitFor();
+    await page.locator('.item-page').waitFor({ state: 'detached' });
+    assert.equal(await page.locator('.queue-row[data-item-id="i_invoice"]').count(), 0);
     assert.deepEqual(unexpectedErrors(app.errors), []);
   }, { viewport: { width: 1000, height: 800 } });
 });
