@@ -303,7 +303,12 @@ test('Settings offers the onboarding preview, which runs the interview and leave
     await fillCompany(page, { company: 'Trial Clinic', name: 'Cy Berg', email: 'cy@example.com' });
     await preview.getByRole('button', { name: 'Set up subjects in detail instead' }).click();
     await preview.getByRole('button', { name: '+ sales' }).click();
+    await preview.getByLabel('Add another owner by name').fill('Dee');
+    await preview.getByRole('button', { name: 'Add owner' }).click();
     for (let next = 0; next < 3; next += 1) await preview.getByRole('button', { name: 'Next' }).click();
+    // An owner without an address is warned about and still owns the subject.
+    await preview.getByText('No email address yet for Dee. They own subjects but will not receive an invitation.', { exact: false }).waitFor();
+    assert.equal(await preview.locator('dt:has-text("Subjects with owners") + dd').textContent(), '1');
     await preview.getByRole('button', { name: 'Create company' }).click();
     await preview.getByRole('heading', { name: 'Setup preview complete' }).waitFor();
     await app.screenshot('preview-complete');
