@@ -296,6 +296,7 @@ test('Settings offers the onboarding preview, which runs the interview and leave
     const settings = page.getByRole('dialog', { name: 'Settings' });
     await settings.getByRole('heading', { name: 'Local preview' }).waitFor();
     await settings.getByText('Try the company setup without changing this workspace or sending invitations.').waitFor();
+    await app.screenshot('settings');
     await settings.getByRole('button', { name: 'Try onboarding' }).click();
 
     const preview = page.getByRole('dialog', { name: 'Onboarding preview' });
