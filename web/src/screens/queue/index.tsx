@@ -190,8 +190,14 @@ export function QueuePane({ mode, now, onOpen, store, onOpenMap, persistence, on
   };
 
   // Sending back and snoozing play the same motion before the change lands.
+  // One row moves at a time: a second key on that row does nothing, while a
+  // change of another row (a confirmed snooze) lands at once, never lost.
   const afterMotion = (id: string, apply: () => void) => {
-    if (finishing) return;
+    if (finishing === id) return;
+    if (finishing) {
+      apply();
+      return;
+    }
     setFinishing(id);
     setTimeout(() => {
       setFinishing(null);
