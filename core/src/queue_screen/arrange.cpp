@@ -100,6 +100,63 @@ bool failedOrderWaits(const store::State& state) {
   });
 }
 
+namespace {
+
+bool preferenceOf(const store::State& state, const store::PendingOp& op) {
+  return (op.kind == "set_order" || op.kind == "set_pin") && ofPerson(op, store::companyOf(state), state.meId);
+}
+
+FailedPreference failure(const store::PendingOp& op) {
+  const json::Value* error = op.extra.find("error");
+  const std::string* text = error ? error->asString() : nullptr;
+  return {op.id, op.itemId, text ? *text : std::string()};
+}
+
+}  // namespace
+
+std::optional<FailedPreference> failedOrder(const store::State& state) {
+  for (const store::PendingOp& op : *state.pending)
+    if (op.kind == "set_order" && failed(op) && preferenceOf(state, op)) return failure(op);
+  return std::nullopt;
+}
+
+std::vector<FailedPreference> failedPins(const store::State& state) {
+  std::vector<FailedPreference> out;
+  for (const store::PendingOp& op : *state.pending)
+    if (op.kind == "set_pin" && failed(op) && preferenceOf(state, op)) out.push_back(failure(op));
+  return out;
+}
+
+bool pinWaits(const store::State& state, std::string_view itemId) {
+  return std::ranges::any_of(*state.pending, [&](const store::PendingOp& op) {
+    return op.kind == "set_pin" && op.itemId == itemId && preferenceOf(state, op);
+  });
+}
+
+bool retryPreference(store::Store& store, std::string_view opId) {
+  const store::State& state = store.get();
+  std::vector<store::PendingOp> pending = *state.pending;
+  auto op = std::ranges::find(pending, opId, &store::PendingOp::id);
+  if (op == pending.end() || !preferenceOf(state, *op) || !failed(*op)) return false;
+  op->extra.erase("error");
+  store::Patch patch;
+  patch.pending = store::share(std::move(pending));
+  store.set(patch);
+  return true;
+}
+
+bool discardPreference(store::Store& store, std::string_view opId) {
+  const store::State& state = store.get();
+  std::vector<store::PendingOp> pending = *state.pending;
+  auto op = std::ranges::find(pending, opId, &store::PendingOp::id);
+  if (op == pending.end() || !preferenceOf(state, *op)) return false;
+  pending.erase(op);
+  store::Patch patch;
+  patch.pending = store::share(std::move(pending));
+  store.set(patch);
+  return true;
+}
+
 void saveManualOrder(store::Store& store, std::vector<std::string> order, std::string_view movedId, std::int64_t nowMs) {
   const store::State& state = store.get();
   const std::string account = store::accountOf(state);

@@ -94,6 +94,22 @@ MethodResult setPinMethod(Core& core, const json::Value& arg) {
   return revisions(core.store);
 }
 
+// "Retry order" / "Try again" and "Discard order change" / "Discard change"
+// on a refused pin or order change.
+MethodResult retryPreferenceMethod(Core& core, const json::Value& arg) {
+  auto opId = args::string(arg, "opId");
+  if (!opId) return std::unexpected(opId.error());
+  if (!retryPreference(core.store, *opId)) return std::unexpected(std::string("That change is no longer waiting."));
+  return revisions(core.store);
+}
+
+MethodResult discardPreferenceMethod(Core& core, const json::Value& arg) {
+  auto opId = args::string(arg, "opId");
+  if (!opId) return std::unexpected(opId.error());
+  if (!discardPreference(core.store, *opId)) return std::unexpected(std::string("That change is no longer waiting."));
+  return revisions(core.store);
+}
+
 MethodResult bulkChoicesMethod(Core& core, const json::Value& arg) {
   auto ids = idList(arg, "ids");
   if (!ids) return std::unexpected(ids.error());

@@ -9,6 +9,8 @@ namespace veltrin {
 
 MethodResult moveMethod(Core& core, const json::Value& arg);
 MethodResult setPinMethod(Core& core, const json::Value& arg);
+MethodResult retryPreferenceMethod(Core& core, const json::Value& arg);
+MethodResult discardPreferenceMethod(Core& core, const json::Value& arg);
 MethodResult bulkChoicesMethod(Core& core, const json::Value& arg);
 MethodResult archiveMethod(Core& core, const json::Value& arg);
 

@@ -14,6 +14,10 @@ namespace veltrin {
 
 namespace {
 
+json::Value failureJson(const FailedPreference& failed) {
+  return json::Object{{"opId", failed.opId}, {"itemId", failed.itemId}, {"message", failed.message}};
+}
+
 MethodResult rowsMethod(Core& core, const json::Value& arg) {
   QueueScreenRequest request;
   auto mode = args::string(arg, "mode");
@@ -71,6 +75,8 @@ MethodResult rowsMethod(Core& core, const json::Value& arg) {
                                   {"title", done.title},
                                   {"finisherName", done.finisherName ? json::Value(*done.finisherName) : json::Value()},
                                   {"closedAt", done.closedAt}});
+  json::Array pinErrors;
+  for (const FailedPreference& failed : screen->pinErrors) pinErrors.push_back(failureJson(failed));
   json::Array waiting;
   for (const QueueRow& row : screen->waiting.rows) waiting.push_back(rowJson(row));
   return json::Object{{"rows", std::move(rows)},
@@ -85,7 +91,9 @@ MethodResult rowsMethod(Core& core, const json::Value& arg) {
                       {"waiting", json::Object{{"rows", std::move(waiting)},
                                                {"count", screen->waiting.count},
                                                {"late", screen->waiting.late}}},
-                      {"orderBlocked", screen->orderBlocked}};
+                      {"orderBlocked", screen->orderBlocked},
+                      {"orderError", screen->orderError ? failureJson(*screen->orderError) : json::Value()},
+                      {"pinErrors", std::move(pinErrors)}};
 }
 
 // The snooze sheet's choices on the company's clock; `deadline` (an instant or
@@ -116,7 +124,9 @@ MethodResult snoozeCandidatesMethod(Core& core, const json::Value& arg) {
 constexpr Method kMethods[] = {
     {"queueScreen.archive", archiveMethod},
     {"queueScreen.bulkChoices", bulkChoicesMethod},
+    {"queueScreen.discardPreference", discardPreferenceMethod},
     {"queueScreen.move", moveMethod},
+    {"queueScreen.retryPreference", retryPreferenceMethod},
     {"queueScreen.rows", rowsMethod},
     {"queueScreen.setPin", setPinMethod},
     {"queueScreen.snoozeCandidates", snoozeCandidatesMethod},

@@ -1,6 +1,7 @@
 #include "row_builder.hpp"
 
 #include "veltrin/instant.hpp"
+#include "veltrin/queue_screen/arrange.hpp"
 
 namespace veltrin::queue_screen_detail {
 
@@ -81,6 +82,7 @@ Timed<QueueRow> RowBuilder::describe(const Item& item, std::int64_t now, Zone tz
   if (item.state == ItemState::snoozed && item.snoozedUntil) row.snoozedUntil = msOr(*item.snoozedUntil, 0);
   if (auto r = replies_.find(item.id); r != replies_.end()) row.replies = r->second;
   row.pinned = pinned(item.id);
+  row.pinWaiting = pinWaits(state_, item.id);
   auto due = dueLabel(item, now, tz);
   if (!due) return std::unexpected(due.error());
   row.due = *due;

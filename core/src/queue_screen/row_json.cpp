@@ -44,6 +44,7 @@ json::Value rowJson(const QueueRow& row) {
       {"private", item.visibility.valueOr(domain::Visibility::public_) == domain::Visibility::private_},
       {"replies", row.replies},
       {"pinned", row.pinned},
+      {"pinWaiting", row.pinWaiting},
       {"waitingOnOthers", row.waitingOnOthers},
       {"section", nameOf(kSections, row.section)},
       {"due", json::Object{{"kind", nameOf(kDueKinds, row.due.kind)}, {"days", row.due.days}, {"at", row.due.at}}},

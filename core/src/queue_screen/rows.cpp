@@ -154,6 +154,8 @@ Timed<QueueScreen> queueScreen(const store::State& visible, const QueueScreenReq
       ordered.push_back({item, nullptr, rows.pinned(item->id) ? RowSection::pinned : RowSection::unpinned});
     screen.snoozed = std::move(built->snoozed);
     screen.orderBlocked = failedOrderWaits(visible);
+    screen.orderError = failedOrder(visible);
+    screen.pinErrors = failedPins(visible);
   } else {
     std::vector<const Item*> sent = posts.active;
     std::ranges::stable_partition(sent, [&](const Item* item) { return rows.pinned(item->id); });

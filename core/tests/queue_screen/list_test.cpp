@@ -186,6 +186,45 @@ TEST(QueueListOrder, ARefusedOrderChangeBlocksFurtherMoves) {
   EXPECT_NE(call(core, "queueScreen.move", R"({"movingId":"i_a","targetId":"i_b","after":true,"now":")" + at() + R"("})")
                 .find(R"("moved":false)"),
             std::string::npos);
+  ASSERT_TRUE(screen.orderError);
+  EXPECT_EQ(screen.orderError->message, "Changed meanwhile.");
+
+  // "Retry order" sends it again, so it shows again; "Discard order change" drops it.
+  std::string opId = screen.orderError->opId;
+  EXPECT_TRUE(retryPreference(core.store, opId));
+  QueueScreen retried = screenOf(core.store.visible(), {});
+  EXPECT_FALSE(retried.orderBlocked);
+  EXPECT_EQ(ids(retried.rows), (std::vector<std::string>{"i_b", "i_a"}));
+  EXPECT_FALSE(retryPreference(core.store, opId));  // no longer refused
+  EXPECT_TRUE(discardPreference(core.store, opId));
+  EXPECT_EQ(ids(screenOf(core.store.visible(), {}).rows), (std::vector<std::string>{"i_a", "i_b"}));
+  EXPECT_TRUE(core.store.get().pending->empty());
+}
+
+TEST(QueueListPins, APinOnItsWayHoldsTheControlAndARefusalShowsItsWords) {
+  Core core(defaultHost());
+  core.store.connected = true;
+  load(core, workspace({owned("i_a"), owned("i_b")}));
+  setPinned(core.store, "i_a", true, kNow);
+  QueueScreen screen = screenOf(core.store.visible(), {});
+  EXPECT_TRUE(screen.rows[0].pinWaiting);
+  EXPECT_FALSE(screen.rows[1].pinWaiting);
+  core.store.set([](const store::State& s) {
+    std::vector<store::PendingOp> pending = *s.pending;
+    pending[0].extra.set("error", std::string("You cannot pin this."));
+    store::Patch p;
+    p.pending = store::share(std::move(pending));
+    return p;
+  });
+  screen = screenOf(core.store.visible(), {});
+  ASSERT_EQ(screen.pinErrors.size(), 1u);
+  EXPECT_EQ(screen.pinErrors[0].itemId, "i_a");
+  EXPECT_EQ(screen.pinErrors[0].message, "You cannot pin this.");
+  EXPECT_FALSE(screen.rows[0].pinned);  // a refused pin no longer shows
+  EXPECT_NE(call(core, "queueScreen.discardPreference", R"({"opId":")" + screen.pinErrors[0].opId + R"("})").find("revision"),
+            std::string::npos);
+  EXPECT_TRUE(screenOf(core.store.visible(), {}).pinErrors.empty());
+  EXPECT_NE(call(core, "queueScreen.discardPreference", R"({"opId":"op_gone"})").find("error"), std::string::npos);
 }
 
 TEST(QueueListFilters, PanelFiltersNarrowTheListAndCountThemselves) {

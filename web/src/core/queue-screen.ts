@@ -33,6 +33,8 @@ export interface QueueRow {
   private: boolean;
   replies: number;
   pinned: boolean;
+  /** A pin change of the person's is still on its way: the pin control waits. */
+  pinWaiting: boolean;
   /** A row of the folded "Waiting on others" list. */
   waitingOnOthers: boolean;
   /** Arrange moves a row only within its section; `none` rows do not move. */
@@ -89,6 +91,16 @@ export interface QueueScreen {
   waiting: { rows: QueueRow[]; count: number; late: number };
   /** A refused order change waits for the person: no moves meanwhile. */
   orderBlocked: boolean;
+  /** The service's refusal of the person's order change, to retry or discard. */
+  orderError: FailedPreference | null;
+  /** Refused pin changes, by item. */
+  pinErrors: FailedPreference[];
+}
+
+export interface FailedPreference {
+  opId: string;
+  itemId: string;
+  message: string;
 }
 
 export interface QueueScreenRequest {

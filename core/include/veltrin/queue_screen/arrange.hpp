@@ -46,6 +46,24 @@ QueuePreferences effectivePreferences(const store::State& state);
 // no further move until it is retried or dropped.
 bool failedOrderWaits(const store::State& state);
 
+// A pin or order change of this person the service refused, with its words.
+struct FailedPreference {
+  std::string opId;
+  std::string itemId;
+  std::string message;
+};
+std::optional<FailedPreference> failedOrder(const store::State& state);
+std::vector<FailedPreference> failedPins(const store::State& state);
+// A `set_pin` of this person on the item is still on its way (or refused):
+// the pin control waits for it.
+bool pinWaits(const store::State& state, std::string_view itemId);
+
+// "Retry": the refused change loses its error and is sent again. "Discard":
+// it is dropped, and the saved lists show again. Only this person's pin and
+// order changes are touched; false when there is no such operation.
+bool retryPreference(store::Store& store, std::string_view opId);
+bool discardPreference(store::Store& store, std::string_view opId);
+
 // Replaces the manual order and marks the account's sort as manual.
 void saveManualOrder(store::Store& store, std::vector<std::string> order, std::string_view movedId, std::int64_t nowMs);
 

@@ -13,6 +13,7 @@
 
 #include "veltrin/domain/records.hpp"
 #include "veltrin/queue/filter.hpp"
+#include "veltrin/queue_screen/arrange.hpp"
 #include "veltrin/store/state.hpp"
 #include "veltrin/time/zone.hpp"
 
@@ -72,6 +73,7 @@ struct QueueRow {
   std::optional<std::int64_t> snoozedUntil;
   std::int64_t replies = 0;
   bool pinned = false;
+  bool pinWaiting = false;  // a pin change of the person's is still on its way
   DueLabel due;
   WrittenLabel written;
   // What the list's keys and buttons may do with the row.
@@ -130,6 +132,9 @@ struct QueueScreen {
   std::vector<FinishedForYou> forYou;   // My queue only, newest first
   WaitingOnOthers waiting;              // My queue only
   bool orderBlocked = false;            // a refused order change waits for the person
+  // Pin and order changes the service refused, with their words.
+  std::optional<FailedPreference> orderError;
+  std::vector<FailedPreference> pinErrors;
 };
 
 // The screen from the store's visible state, which must outlive the rows

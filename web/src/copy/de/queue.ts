@@ -147,4 +147,7 @@ export const queue = {
   searchArchive: 'Archivierte Arbeit und Antworten durchsuchen',
   clearSearch: 'Suche zurücksetzen',
   archiveEmpty: 'Keine Arbeit passt zu dieser Ansicht.',
+  retryOrder: 'Reihenfolge erneut senden',
+  discardOrder: 'Änderung der Reihenfolge verwerfen',
+  discardChange: 'Änderung verwerfen',
 };

@@ -148,4 +148,7 @@ export const queue = {
   searchArchive: 'Search archived work and replies',
   clearSearch: 'Clear search',
   archiveEmpty: 'No work matches this view.',
+  retryOrder: 'Retry order',
+  discardOrder: 'Discard order change',
+  discardChange: 'Discard change',
 };

@@ -147,4 +147,7 @@ export const queue = {
   searchArchive: 'Buscar en el trabajo archivado y las respuestas',
   clearSearch: 'Borrar búsqueda',
   archiveEmpty: 'Ningún trabajo coincide con esta vista.',
+  retryOrder: 'Reintentar el orden',
+  discardOrder: 'Descartar el cambio de orden',
+  discardChange: 'Descartar el cambio',
 };

@@ -147,4 +147,7 @@ export const queue = {
   searchArchive: 'Rechercher dans le travail archivé et les réponses',
   clearSearch: 'Effacer la recherche',
   archiveEmpty: 'Aucun travail ne correspond à cet affichage.',
+  retryOrder: 'Renvoyer l’ordre',
+  discardOrder: 'Abandonner le changement d’ordre',
+  discardChange: 'Abandonner le changement',
 };

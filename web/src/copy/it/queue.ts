@@ -147,4 +147,7 @@ export const queue = {
   searchArchive: 'Cerca nel lavoro archiviato e nelle risposte',
   clearSearch: 'Azzera la ricerca',
   archiveEmpty: 'Nessun lavoro corrisponde a questa vista.',
+  retryOrder: 'Riprova l’ordine',
+  discardOrder: 'Annulla la modifica dell’ordine',
+  discardChange: 'Annulla la modifica',
 };

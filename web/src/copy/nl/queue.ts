@@ -147,4 +147,7 @@ export const queue = {
   searchArchive: 'Zoek in gearchiveerd werk en antwoorden',
   clearSearch: 'Zoekopdracht wissen',
   archiveEmpty: 'Geen werk past bij deze weergave.',
+  retryOrder: 'Volgorde opnieuw proberen',
+  discardOrder: 'Volgordewijziging weggooien',
+  discardChange: 'Wijziging weggooien',
 };

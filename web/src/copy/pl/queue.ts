@@ -149,4 +149,7 @@ export const queue = {
   searchArchive: 'Szukaj w archiwum i odpowiedziach',
   clearSearch: 'Wyczyść wyszukiwanie',
   archiveEmpty: 'Żadna praca nie pasuje do tego widoku.',
+  retryOrder: 'Ponów kolejność',
+  discardOrder: 'Odrzuć zmianę kolejności',
+  discardChange: 'Odrzuć zmianę',
 };

@@ -147,4 +147,7 @@ export const queue = {
   searchArchive: 'Sök i arkiverat arbete och svar',
   clearSearch: 'Rensa sökningen',
   archiveEmpty: 'Inget arbete passar den här vyn.',
+  retryOrder: 'Försök med ordningen igen',
+  discardOrder: 'Släng ändringen av ordningen',
+  discardChange: 'Släng ändringen',
 };

@@ -14,7 +14,7 @@ import { ArrangeControls, useRowDrag, type Drop } from './arrange.tsx';
 import { BulkBar, type BulkReport } from './bulk.tsx';
 import { ForYou, WaitingOnOthers } from './follow-ups.tsx';
 import { clockTime, dateAndTime } from './format.ts';
-import { moveRow, saverOf, setPin, setWorkView } from './preferences.ts';
+import { discardPreference, moveRow, retryPreference, saverOf, setPin, setWorkView, type Save } from './preferences.ts';
 import { CompletionReceipt, UndoBar, useUndo, type Receipt } from './receipt.tsx';
 import { QueueRowView } from './row.tsx';
 import { QueueKeys } from './keys.tsx';
@@ -172,6 +172,30 @@ export function QueuePane({ mode, now, onOpen, store, onOpenMap, persistence, on
     setUnsaved(ok ? null : 'pin');
   };
 
+  // A refused pin or order change: sent again, or dropped.
+  const resolveRefused = async (act: (store: PageStore, opId: string, save: Save) => Promise<boolean>, opId: string,
+    kind: Unsaved) => {
+    setSaving(true);
+    const ok = await act(store, opId, save);
+    setSaving(false);
+    setUnsaved(ok ? null : kind);
+  };
+  const pinAlert = (row: QueueRow) => {
+    const refused = screen.pinErrors.find((failed) => failed.itemId === row.id);
+    if (!refused) return undefined;
+    return (
+      <>
+        <span>{refused.message}</span>
+        <button type="button" class="link" disabled={saving} onClick={() => void resolveRefused(retryPreference, refused.opId, 'pin')}>
+          {copy.shell.tryAgain}
+        </button>
+        <button type="button" class="link" disabled={saving} onClick={() => void resolveRefused(discardPreference, refused.opId, 'pin')}>
+          {q.discardChange}
+        </button>
+      </>
+    );
+  };
+
   const switchMode = async (next: 'queue' | 'posts') => {
     if (next === mode) return;
     onSwitchMode?.(next);
@@ -244,6 +268,19 @@ export function QueuePane({ mode, now, onOpen, store, onOpenMap, persistence, on
         />
       )}
       {refusal && <p class="queue-status" role="alert">{refusal}</p>}
+      {screen.orderError && (
+        <p class="queue-status" role="alert">
+          {screen.orderError.message}{' '}
+          <button type="button" class="link" disabled={saving}
+            onClick={() => screen.orderError && void resolveRefused(retryPreference, screen.orderError.opId, 'order')}>
+            {q.retryOrder}
+          </button>{' '}
+          <button type="button" class="link" disabled={saving}
+            onClick={() => screen.orderError && void resolveRefused(discardPreference, screen.orderError.opId, 'order')}>
+            {q.discardOrder}
+          </button>
+        </p>
+      )}
       {unsaved && (
         <p class="queue-status" role="alert">
           {unsavedWords(unsaved)}{' '}
@@ -325,7 +362,8 @@ export function QueuePane({ mode, now, onOpen, store, onOpenMap, persistence, on
               onOpen={() => onOpen(row.id)}
               onFocus={() => setFocusIndex(index)}
               onClose={() => finish(row)}
-              pin={{ disabled: saving, onToggle: () => void togglePin(row) }}
+              pin={{ disabled: saving || row.pinWaiting, onToggle: () => void togglePin(row) }}
+              alert={pinAlert(row)}
               selection={mode === 'queue' && selecting ? { checked: selected.includes(row.id), onToggle: () => toggleSelected(row.id) } : undefined}
               arrange={mode === 'queue' && arranging && row.section !== 'none' && (
                 <ArrangeControls

@@ -51,6 +51,18 @@ export async function moveRow(store: PageStore, movingId: string, targetId: stri
   return { moved: true, refused: null, saved: await saved(save) };
 }
 
+/** Sends a refused pin or order change again ("Retry order", "Try again"). */
+export function retryPreference(store: PageStore, opId: string, save: Save): Promise<boolean> {
+  store.run('queueScreen.retryPreference', { opId });
+  return saved(save);
+}
+
+/** Drops a refused pin or order change; the saved lists show again. */
+export function discardPreference(store: PageStore, opId: string, save: Save): Promise<boolean> {
+  store.run('queueScreen.discardPreference', { opId });
+  return saved(save);
+}
+
 /** Stores which of My queue and Waiting shows; answers whether it was saved. */
 export function setWorkView(store: PageStore, view: 'queue' | 'posts', save: Save): Promise<boolean> {
   const account = accountOf(store);

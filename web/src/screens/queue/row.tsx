@@ -26,9 +26,11 @@ export interface RowProps {
   dropMark?: 'before' | 'after' | null;
   /** Anything else beside the row (the Archive's restore button). */
   aside?: ComponentChildren;
+  /** Under the row: a refused change of the row's, with its ways out. */
+  alert?: ComponentChildren;
 }
 
-export function QueueRowView({ row, mode, zone, focused, finishing, onOpen, onFocus, onClose, pin, selection, arrange, dropMark, aside }: RowProps) {
+export function QueueRowView({ row, mode, zone, focused, finishing, onOpen, onFocus, onClose, pin, selection, arrange, dropMark, aside, alert }: RowProps) {
   const due = row.due;
   const classes = ['queue-row'];
   if (due.kind === 'overdue' || due.kind === 'overdueToday') classes.push('overdue');
@@ -79,6 +81,7 @@ export function QueueRowView({ row, mode, zone, focused, finishing, onOpen, onFo
         </button>
       )}
       {aside}
+      {alert && <div class="queue-row-alert" role="alert">{alert}</div>}
     </li>
   );
 }
