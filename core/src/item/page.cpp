@@ -10,6 +10,7 @@
 #include "veltrin/item/panel.hpp"
 #include "veltrin/item/timeline.hpp"
 #include "veltrin/queue/due_dates.hpp"
+#include "veltrin/queue_screen/arrange.hpp"
 #include "veltrin/time/zone.hpp"
 
 namespace veltrin::item {
@@ -39,15 +40,6 @@ json::Value optional(const std::optional<std::int64_t>& ms) { return ms ? json::
 std::optional<std::string> personName(const store::State& state, std::string_view id) {
   const domain::Person* p = store::findPerson(state, id);
   return p ? std::optional<std::string>(p->name) : std::nullopt;
-}
-
-// The account's list in a per-account map field ("company:person" → ids).
-bool inAccountList(const store::State& state, std::string_view field, std::string_view id) {
-  const json::Value* map = state.fields.get(field);
-  const json::Value* list = map ? map->get(store::accountOf(state)) : nullptr;
-  const json::Array* entries = list ? list->asArray() : nullptr;
-  if (!entries) return false;
-  return std::ranges::any_of(*entries, [&](const json::Value& v) { return v.asString() && *v.asString() == id; });
 }
 
 bool agentWorking(const store::State& state, std::string_view itemId) {
@@ -258,7 +250,9 @@ std::expected<json::Value, std::string> conversationPage(const store::State& vis
     if (!item.ownerId || id != *item.ownerId) people.push_back(personLine(visible, "owner", id));
 
   const std::string account = store::accountOf(visible);
-  bool pinned = inAccountList(visible, "personalPins", item.id);
+  // Pins as the queue shows them: the saved list with this person's unsent pin changes applied.
+  const std::vector<std::string> pins = effectivePreferences(visible).pins;
+  bool pinned = std::ranges::find(pins, item.id) != pins.end();
 
   return json::Object{
       {"id", item.id},

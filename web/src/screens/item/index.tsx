@@ -98,9 +98,11 @@ function Conversation({ page, store, persistence, now, back, onBack, onOpenSubje
   const run = (intent: Parameters<typeof runIntent>[2], args: Parameters<typeof runIntent>[3] = {}, undoLabel: string | null = null) =>
     runIntent(store, itemId, intent, args, { undoLabel, showNotice: operations.showNotice }).ok;
 
-  // Opens at the newest reply when there is one (else at the title).
+  // Opens at the newest reply when there is one, else at the title.
+  const top = useRef<HTMLElement>(null);
   useEffect(() => {
-    newest.current?.scrollIntoView({ block: 'nearest' });
+    if (newest.current) newest.current.scrollIntoView({ block: 'nearest' });
+    else top.current?.scrollIntoView({ block: 'start' });
   }, []);
 
   useEffect(() => {
@@ -181,7 +183,7 @@ function Conversation({ page, store, persistence, now, back, onBack, onOpenSubje
   const details = <Details page={page} onOpenSubject={onOpenSubject} />;
 
   return (
-    <section class={`page item-page ${wide ? 'wide' : 'narrow'}`} data-item-id={itemId} data-state={page.state}>
+    <section class={`page item-page ${wide ? 'wide' : 'narrow'}`} data-item-id={itemId} data-state={page.state} ref={top}>
       <div class="item-card">
         <div class="item-bar">
           <button type="button" class="link back" onClick={onBack}>{copy.item.back(back)}</button>
