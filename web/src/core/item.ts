@@ -3,6 +3,7 @@
 // state machine on the latest item, and the "Copy for AI" text.
 import type { CoreModule } from './module.ts';
 import { invoke } from './index.ts';
+import type { ReceiptStatus } from './box.ts';
 import type { Item, ItemEvent } from './domain.ts';
 import type { InstantInput } from './time.ts';
 
@@ -40,14 +41,12 @@ export interface TimelineEntry {
   pending: boolean;
 }
 
-export type ReceiptStatus =
-  | 'needsSubject' | 'needsAttention' | 'findingSubject' | 'completed' | 'localPreview' | 'scheduled'
-  | 'awaitingClaim' | 'assigned';
 export type QueueStatus = 'completed' | 'needsSubject' | 'scheduled' | 'awaitingOwner' | 'withYou' | 'withOwner' | 'withUnknown';
 
 export interface StatusLine {
   kind: 'scheduledFor' | 'receipt' | 'queue';
   ownerName: string | null;
+  /** The Box receipt's status line, used while an operation failed, asks, or changes the subject. */
   receipt: ReceiptStatus;
   queue: QueueStatus;
   snoozedUntil: number | null;

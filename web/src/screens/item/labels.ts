@@ -3,6 +3,7 @@
 // label or line applies the core has decided already.
 import { clockFields, copy, locale } from '../../copy/index.ts';
 import type { Actor, EventLabel, StatusLine, TimelineEntry } from '../../core/item.ts';
+import { statusText as receiptStatusText } from '../box/receipt.tsx';
 import { dateAndTime } from '../queue/format.ts';
 
 function format(at: number, zone: string, options: Intl.DateTimeFormatOptions): string {
@@ -75,14 +76,7 @@ export function statusText(line: StatusLine, zone: string): string {
   const t = copy.item;
   const q = copy.queue;
   if (line.kind === 'scheduledFor') return t.scheduledFor(line.ownerName ?? '');
-  if (line.kind === 'receipt') {
-    const receipts = {
-      needsSubject: t.receiptNeedsSubject, needsAttention: t.receiptNeedsAttention, findingSubject: t.receiptFindingSubject,
-      completed: t.receiptCompleted, localPreview: t.receiptLocalPreview, scheduled: t.receiptScheduled,
-      awaitingClaim: t.receiptAwaitingClaim, assigned: t.receiptAssigned,
-    };
-    return receipts[line.receipt];
-  }
+  if (line.kind === 'receipt') return receiptStatusText(line.receipt);
   const lines = {
     completed: q.statusCompleted, needsSubject: q.needsSubject, scheduled: q.statusScheduled,
     awaitingOwner: q.statusAwaitingOwner, withYou: q.withYou, withOwner: q.withName(line.ownerName ?? ''),
