@@ -5,6 +5,7 @@ import type { CoreModule } from './module.ts';
 import { invoke } from './index.ts';
 import type { ReceiptStatus } from './box.ts';
 import type { Item, ItemEvent } from './domain.ts';
+import type { StatusKind } from './queue-screen.ts';
 import type { InstantInput } from './time.ts';
 
 export type ActorKind = 'me' | 'person' | 'former' | 'system';
@@ -41,14 +42,14 @@ export interface TimelineEntry {
   pending: boolean;
 }
 
-export type QueueStatus = 'completed' | 'needsSubject' | 'scheduled' | 'awaitingOwner' | 'withYou' | 'withOwner' | 'withUnknown';
 
 export interface StatusLine {
   kind: 'scheduledFor' | 'receipt' | 'queue';
   ownerName: string | null;
   /** The Box receipt's status line, used while an operation failed, asks, or changes the subject. */
   receipt: ReceiptStatus;
-  queue: QueueStatus;
+  /** The queue row's status line. */
+  queue: StatusKind;
   snoozedUntil: number | null;
 }
 

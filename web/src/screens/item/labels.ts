@@ -4,7 +4,7 @@
 import { clockFields, copy, locale } from '../../copy/index.ts';
 import type { Actor, EventLabel, StatusLine, TimelineEntry } from '../../core/item.ts';
 import { statusText as receiptStatusText } from '../box/receipt.tsx';
-import { dateAndTime } from '../queue/format.ts';
+import { dateAndTime, statusText as queueStatusText } from '../queue/format.ts';
 
 function format(at: number, zone: string, options: Intl.DateTimeFormatOptions): string {
   try {
@@ -73,15 +73,7 @@ export function activityText(entry: TimelineEntry): string {
 }
 
 export function statusText(line: StatusLine, zone: string): string {
-  const t = copy.item;
-  const q = copy.queue;
-  if (line.kind === 'scheduledFor') return t.scheduledFor(line.ownerName ?? '');
+  if (line.kind === 'scheduledFor') return copy.item.scheduledFor(line.ownerName ?? '');
   if (line.kind === 'receipt') return receiptStatusText(line.receipt);
-  const lines = {
-    completed: q.statusCompleted, needsSubject: q.needsSubject, scheduled: q.statusScheduled,
-    awaitingOwner: q.statusAwaitingOwner, withYou: q.withYou, withOwner: q.withName(line.ownerName ?? ''),
-    withUnknown: q.withAssignedOwner,
-  };
-  const text = lines[line.queue];
-  return line.snoozedUntil !== null ? text + q.snoozedSuffix(dateAndTime(line.snoozedUntil, zone)) : text;
+  return queueStatusText({ status: line.queue, ownerName: line.ownerName, snoozedUntil: line.snoozedUntil }, zone);
 }

@@ -57,7 +57,8 @@ export function categoryLabel(row: QueueRow, mode: 'queue' | 'posts'): string {
   }
 }
 
-export function statusText(row: QueueRow, zone: string): string {
+/** Also the status line of an item's page, which has no row: only these three fields are read. */
+export function statusText(row: Pick<QueueRow, 'status' | 'ownerName' | 'snoozedUntil'>, zone: string): string {
   const q = copy.queue;
   let text: string;
   switch (row.status) {
