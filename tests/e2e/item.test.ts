@@ -115,6 +115,7 @@ test('the conversation page: reply, finish, decide, reopen, claim, give and with
     await item.locator('.item-with-you', { hasText: 'You’re responsible for this.' }).waitFor();
     assert.equal(await item.locator('.item-status-line').textContent(), 'With you');
     assert.match((await item.locator('.item-recent').textContent()) ?? '', /You claimed responsibility/);
+    await app.screenshot('claimed');
 
     // Given to the other owner: scheduled for them at the next delivery window.
     await item.getByRole('button', { name: 'Give to someone' }).click();
