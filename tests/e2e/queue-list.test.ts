@@ -1,6 +1,6 @@
 // The list around My queue's rows in Chromium on a local workspace: a manual
-// move that survives a reload, hidden conversations restored from the
-// Archive, and finishing a selection at once.
+// move that survives a reload, a conversation hidden from its page and
+// restored from the Archive, and finishing a selection at once.
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
 import type { Page } from 'playwright-core';
@@ -77,16 +77,21 @@ test('a row moved up with Arrange keeps its place after a reload', async (t) => 
   });
 });
 
-test('a hidden conversation counts nowhere, shows under Archive → Hidden and comes back when restored', async (t) => {
+test('a conversation hidden from its page leaves My queue, shows under Archive → Hidden and comes back when restored', async (t) => {
   await withApp(t, async (app) => {
     const { page } = app;
-    const workspace = localWorkspace();
-    workspace.hiddenItemIds = { 'local:p_ada': ['i_van'] };
-    await openSeeded(page, workspace);
+    await openSeeded(page, localWorkspace());
     const pane = page.locator('section.page.queue');
     await pane.locator('.queue-row').first().waitFor();
+    assert.deepEqual(await rowIds(page), ['i_invoice', 'i_van']);
+
+    await pane.getByRole('button', { name: /^Open conversation: The delivery van/ }).click();
+    await page.getByRole('button', { name: 'Hide conversation' }).click();
+    await page.getByText('Hidden on this device. Restore it from Archive → Hidden.').waitFor();
+    await pane.locator('.queue-row[data-item-id="i_van"]').waitFor({ state: 'detached' });
     assert.deepEqual(await rowIds(page), ['i_invoice']);
     assert.equal(await pane.locator('h1 .count').textContent(), '1');
+    assert.equal(await pane.getByRole('button', { name: /^Do/ }).locator('.count').textContent(), '1');
 
     await page.locator('.rail-row[data-nav="archive"]').click();
     const archive = page.locator('section.page.archive');
