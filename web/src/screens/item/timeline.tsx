@@ -4,6 +4,7 @@
 import type { Ref } from 'preact';
 import { copy } from '../../copy/index.ts';
 import type { ConversationPage, TimelineEntry } from '../../core/item.ts';
+import { LinkedText } from '../../links/linked-text.tsx';
 import { Avatar } from '../frame/avatar.tsx';
 import { actorName, clock, labelText, monthDayTime } from './labels.ts';
 
@@ -17,7 +18,7 @@ export function RequestMessage({ page }: { page: ConversationPage }) {
         {page.createdAt !== null && <time title={monthDayTime(page.createdAt, zone)}>{clock(page.createdAt, zone)}</time>}
         <span class="hint">{copy.item.labelCreated}</span>
       </header>
-      <p class="item-message-body item-body">{page.body}</p>
+      <p class="item-message-body item-body"><LinkedText text={page.body} /></p>
     </article>
   );
 }
@@ -39,7 +40,7 @@ function Bubble({ entry, zone, newestRef }: { entry: TimelineEntry; zone: string
           {entry.pending && <span class="hint">{copy.item.pendingReply}</span>}
         </header>
       )}
-      <p class="item-message-body">{entry.body}</p>
+      <p class="item-message-body"><LinkedText text={entry.body ?? ''} /></p>
     </article>
   );
 }
