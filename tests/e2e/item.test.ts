@@ -149,7 +149,7 @@ test('the conversation page: reply, finish, decide, reopen, claim, give and with
   });
 });
 
-test('on narrow windows the status and details sit inline and the next action above the reply field; pin and hide', async (t) => {
+test('on narrow windows the status and details sit inline and the next action above the reply field; pin, hide and move', async (t) => {
   await withApp(t, async (app) => {
     const page = await openSeeded(app);
     const item = await openFromQueue(page, 'i_invoice');
@@ -169,6 +169,16 @@ test('on narrow windows the status and details sit inline and the next action ab
     await page.locator('.notice', { hasText: 'Hidden on this device. Restore it from Archive → Hidden.' }).waitFor();
     await page.locator('.item-page').waitFor({ state: 'detached' });
     assert.equal(await page.locator('.queue-row[data-item-id="i_invoice"]').count(), 0);
+
+    // Moving to another subject: a search by path, the sentence to confirm, then the page closes.
+    const van = await openFromQueue(page, 'i_van');
+    await van.getByRole('button', { name: 'Move to another subject' }).click();
+    await van.getByRole('searchbox', { name: 'Find destination subject' }).fill('book');
+    await van.getByRole('button', { name: 'Bookkeeping' }).click();
+    await van.getByText('Move to Bookkeeping? Its owners will receive this work at the next delivery window.').waitFor();
+    await van.getByRole('button', { name: 'Confirm subject move' }).click();
+    await page.locator('.item-page').waitFor({ state: 'detached' });
+    assert.equal(await page.locator('.queue-row[data-item-id="i_van"]').count(), 0, 'scheduled for the new subject\'s owners');
     assert.deepEqual(unexpectedErrors(app.errors), []);
   }, { viewport: { width: 1000, height: 800 } });
 });
