@@ -3,7 +3,7 @@
 // chooses the whole-window screen on every render (a rule of the core), tells
 // the shell `ready` at the first meaningful paint, runs the 30-second clock,
 // and shows the storage layer's notices and the cover while an update installs.
-import { useEffect, useRef, useState } from 'preact/hooks';
+import { useEffect, useMemo, useRef, useState } from 'preact/hooks';
 import { copy } from '../../copy/index.ts';
 import { chooseScreen } from '../../core/frame.ts';
 import { onOpenBox, signalReady } from '../../platform/index.ts';
@@ -63,6 +63,10 @@ export function Frame({ store, persistence, scope, memory }: FrameProps) {
       persistence.save().catch(() => feedback.showNotice(copy.err.wokenNotSaved));
     }
   });
+
+  // A change made since the last tick is judged by a clock at least as late as
+  // the change: work delivered a moment ago is already delivered on screen.
+  const viewNow = useMemo(() => Math.max(now, Date.now()), [now, revision]);
 
   useEffect(() => installFocusStack(), []);
 
@@ -147,7 +151,7 @@ export function Frame({ store, persistence, scope, memory }: FrameProps) {
           persistence={persistence}
           feedback={feedback}
           revision={revision}
-          now={now}
+          now={viewNow}
           me={me}
           hasSession={scope.session !== null}
           updating={updating}

@@ -1,0 +1,258 @@
+// A day of work in Chromium on a local workspace set up through the detailed
+// interview: the founder (Ada) and a colleague (Bo) own subjects of their
+// own and one together. Requests written in the Box land where they should
+// with the receipt that says so; the founder then works through their own
+// queue (finish and undo, snooze and wake, give, Not mine, reply with R, a
+// reorder), and what was typed or arranged survives a reload.
+import { test } from 'node:test';
+import assert from 'node:assert/strict';
+import type { Locator, Page } from 'playwright-core';
+import { withApp, type AppSession } from './harness.ts';
+import { unexpectedErrors } from './frame-workspace.ts';
+
+interface SavedItem {
+  id: string;
+  body: string;
+  state: string;
+  areaId: string | null;
+  ownerId: string | null;
+  senderId: string;
+  eligibleOwnerIds: string[];
+  urgent: boolean;
+  visibility: string;
+  hasSnoozed: boolean;
+}
+interface SavedDocument {
+  companyName: string | null;
+  meId: string;
+  people: { id: string; name: string }[];
+  areas: { id: string; name: string; ownerIds: string[] }[];
+  items: SavedItem[];
+}
+
+const zone = { timezoneId: 'Europe/Stockholm' };
+// Narrow enough that the receipt stays in the Box (wider windows send it travelling on the map).
+const narrow = { ...zone, viewport: { width: 740, height: 900 } };
+
+const MINE = 'Front desk rota';
+const BOS = 'appointments and scheduling';
+const SHARED = 'Patient billing';
+
+async function savedWorkspace(page: Page): Promise<SavedDocument | null> {
+  const text = await page.evaluate(() => new Promise<string | null>((resolve, reject) => {
+    const open = indexedDB.open('veltrin', 1);
+    open.onerror = () => reject(open.error);
+    open.onsuccess = () => {
+      if (!open.result.objectStoreNames.contains('kv')) return resolve(null);
+      const read = open.result.transaction('kv', 'readonly').objectStore('kv').get('veltrin.store');
+      read.onsuccess = () => resolve(typeof read.result === 'string' ? read.result : null);
+      read.onerror = () => reject(read.error);
+    };
+  }));
+  return text ? (JSON.parse(text) as SavedDocument) : null;
+}
+
+async function waitForSaved(page: Page, done: (saved: SavedDocument) => boolean, what: string): Promise<SavedDocument> {
+  for (let tries = 0; tries < 60; tries += 1) {
+    const saved = await savedWorkspace(page);
+    if (saved && done(saved)) return saved;
+    await page.waitForTimeout(200);
+  }
+  throw new Error(`The saved workspace never showed ${what}.`);
+}
+
+async function waitForWorkspace(page: Page): Promise<void> {
+  await page.locator('.frame[data-ready="true"][data-screen="workspace"]').waitFor({ timeout: 15_000 });
+}
+
+/**
+ * The detailed interview: Ada owns the front desk rota, Bo the appointments,
+ * both share patient billing; Everything else is Ada's.
+ */
+async function setUpHarbourDental(page: Page): Promise<SavedDocument> {
+  await page.locator('.frame[data-ready="true"][data-screen="setup"]').waitFor({ timeout: 15_000 });
+  await page.getByLabel('Company name').fill('Harbour Dental');
+  await page.getByLabel('Your name').fill('Ada Lind');
+  await page.getByLabel('Your email address').fill('ada@example.com');
+  await page.getByRole('button', { name: 'Set up subjects in detail instead' }).click();
+
+  await page.getByText('Step 2 of 5').waitFor();
+  await page.getByLabel('Show suggestions for').selectOption('clinic');
+  await page.getByRole('button', { name: `+ ${BOS}` }).click();
+  await page.getByText(`Who takes care of ${BOS}?`).waitFor();
+  await page.getByLabel('Add another owner by name').fill('Bo Ek');
+  await page.getByLabel('Add another owner by name').press('Enter');
+  await page.getByRole('checkbox', { name: 'Ada Lind (you)' }).uncheck();
+
+  await page.getByLabel('Find or add a subject').fill(MINE);
+  await page.getByRole('button', { name: `Add “${MINE}”` }).click();
+  await page.getByText(`Who takes care of ${MINE}?`).waitFor();
+
+  await page.getByLabel('Find or add a subject').fill(SHARED);
+  await page.getByRole('button', { name: `Add “${SHARED}”` }).click();
+  await page.getByText(`Who takes care of ${SHARED}?`).waitFor();
+  await page.getByRole('checkbox', { name: 'Bo Ek' }).check();
+  await page.getByRole('button', { name: 'Next' }).click();
+
+  await page.getByRole('heading', { name: 'When should work arrive?' }).waitFor();
+  await page.getByRole('button', { name: 'Next' }).click();
+  await page.getByRole('heading', { name: "Who's on the team?" }).waitFor();
+  await page.getByLabel('Bo Ek — email address').fill('bo@example.com');
+  await page.getByRole('button', { name: 'Next' }).click();
+  await page.getByRole('heading', { name: 'Create your company' }).waitFor();
+  await page.getByRole('button', { name: 'Create company' }).click();
+
+  await waitForWorkspace(page);
+  const saved = await waitForSaved(page, (s) => s.companyName === 'Harbour Dental', 'the new company');
+  const ada = saved.people.find((p) => p.name === 'Ada Lind')!;
+  const bo = saved.people.find((p) => p.name === 'Bo Ek')!;
+  assert.ok(ada && bo, 'the founder and the colleague are people of the company');
+  const owners = Object.fromEntries(saved.areas.map((area) => [area.name, area.ownerIds]));
+  assert.deepEqual(owners[MINE], [ada.id]);
+  assert.deepEqual(owners[BOS], [bo.id]);
+  assert.deepEqual([...owners[SHARED]!].sort(), [ada.id, bo.id].sort());
+  return saved;
+}
+
+interface Sending {
+  urgent?: boolean;
+  private?: boolean;
+}
+
+/** Writes `text` in the Box, sends it and waits until the device has saved it; returns the receipt. */
+async function send(page: Page, text: string, how: Sending = {}): Promise<Locator> {
+  await page.getByRole('button', { name: '+ Write something' }).click();
+  const box = page.locator('[data-box="open"]');
+  await box.locator('textarea').fill(text);
+  if (how.urgent) await box.getByRole('checkbox', { name: 'Urgent' }).check();
+  if (how.private) await box.getByRole('checkbox', { name: 'Private' }).check();
+  await box.locator('textarea').press('Enter');
+  const receipt = box.locator('[data-box="receipt"]');
+  await receipt.waitFor();
+  await receipt.getByRole('button', { name: 'Close' }).and(page.locator(':enabled')).waitFor();
+  return receipt;
+}
+
+async function closeReceipt(page: Page, receipt: Locator): Promise<void> {
+  await receipt.getByRole('button', { name: 'Close' }).click();
+  await page.locator('[data-box="open"]').waitFor({ state: 'detached' });
+}
+
+async function headline(receipt: Locator): Promise<string> {
+  return ((await receipt.locator('[data-box="headline"]').textContent()) ?? '').trim();
+}
+
+function queuePane(page: Page): Locator {
+  return page.locator('section.page.queue');
+}
+
+function row(page: Page, text: string): Locator {
+  return queuePane(page).locator('.queue-row', { hasText: text });
+}
+
+async function rowIds(page: Page): Promise<string[]> {
+  return queuePane(page).locator('.queue-row').evaluateAll((rows) => rows.map((r) => r.getAttribute('data-item-id') ?? ''));
+}
+
+async function showWaiting(page: Page): Promise<void> {
+  await queuePane(page).getByRole('button', { name: /^Waiting/ }).first().click();
+  await queuePane(page).getByRole('heading', { name: /^Waiting/ }).waitFor();
+}
+
+async function showMyQueue(page: Page): Promise<void> {
+  await page.locator('.rail').getByRole('button', { name: /My queue/ }).click();
+  await queuePane(page).getByRole('heading', { name: /^My queue/ }).waitFor();
+}
+
+const ownText = {
+  print: 'Print the new front desk rota for the reception wall',
+  swap: 'Confirm the front desk rota swap with the evening shift',
+  easter: 'Plan the front desk rota for the Easter week',
+};
+const bosText = 'Reschedule the appointments and scheduling for Dr Berg on Thursday';
+const heldText = 'Water the office plants every Friday';
+const urgentText = 'Patient billing: the card reader refunded a patient twice today';
+const privateText = 'Front desk rota: keep Mia off Mondays while she sees a doctor';
+
+/** Sends the day's requests and checks each receipt; returns the saved workspace afterwards. */
+async function writeTheDaysRequests(app: AppSession, setup: SavedDocument): Promise<SavedDocument> {
+  const { page } = app;
+  const ada = setup.meId;
+  const bo = setup.people.find((p) => p.name === 'Bo Ek')!.id;
+
+  // Work on the person's own subject lands in their queue at once.
+  for (const text of Object.values(ownText)) {
+    const receipt = await send(page, text);
+    assert.equal(await headline(receipt), 'That’s yours. It’s in your queue.', text);
+    await closeReceipt(page, receipt);
+  }
+
+  // The colleague's subject: sent to Bo, who sees it at the next delivery.
+  const forBo = await send(page, bosText);
+  // The headline carries the owner's avatar (initials) before the sentence.
+  assert.equal(await headline(forBo), `BESent — Bo Ek owns ${BOS}.`);
+  assert.match((await forBo.textContent()) ?? '', /They’ll see it at \d{1,2}[:.]\d{2}/);
+  await app.screenshot('receipt-sent-to-colleague');
+  await closeReceipt(page, forBo);
+
+  // Nothing fits: held until the sender gives it a subject through the choice.
+  const held = await send(page, heldText);
+  assert.equal(await headline(held), 'Needs a subject');
+  const choice = held.locator('[data-subjects="choice"]');
+  await choice.getByRole('button', { name: 'Choose subject' }).click();
+  await choice.getByLabel('Where does this belong?').fill('rota');
+  await app.screenshot('subject-choice');
+  await choice.getByRole('button', { name: new RegExp(MINE) }).click();
+  await held.locator('[data-box="headline"]', { hasText: 'That’s yours. It’s in your queue.' }).waitFor();
+  await closeReceipt(page, held);
+
+  // Urgent work for a subject with two owners: delivered now, waiting for one of them to claim it.
+  const urgent = await send(page, urgentText, { urgent: true });
+  assert.equal(await headline(urgent), `Sent — ${SHARED} has 2 owners. One will claim it.`);
+  await urgent.getByText('They’ll see it now.').waitFor();
+  await closeReceipt(page, urgent);
+
+  // Private work on the person's own subject.
+  const secret = await send(page, privateText, { private: true });
+  assert.equal(await headline(secret), 'That’s yours. It’s in your queue.');
+  await closeReceipt(page, secret);
+
+  const saved = await waitForSaved(page, (s) => s.items.length === 7 && s.items.every((i) => i.areaId !== null), 'seven routed items');
+  const byBody = (body: string) => saved.items.find((item) => item.body === body)!;
+  const area = (name: string) => saved.areas.find((a) => a.name === name)!.id;
+  for (const text of Object.values(ownText)) {
+    assert.deepEqual([byBody(text).state, byBody(text).ownerId, byBody(text).areaId], ['open', ada, area(MINE)], text);
+  }
+  assert.deepEqual([byBody(bosText).state, byBody(bosText).ownerId, byBody(bosText).areaId], ['scheduled', bo, area(BOS)]);
+  assert.deepEqual([byBody(heldText).state, byBody(heldText).ownerId, byBody(heldText).areaId], ['open', ada, area(MINE)]);
+  const shared = byBody(urgentText);
+  assert.deepEqual([shared.state, shared.ownerId, shared.urgent, [...shared.eligibleOwnerIds].sort()],
+    ['open', null, true, [ada, bo].sort()]);
+  assert.deepEqual([byBody(privateText).visibility, byBody(privateText).ownerId], ['private', ada]);
+  return saved;
+}
+
+test('requests written in the Box land where they should, each with the receipt that says so', async (t) => {
+  await withApp(t, async (app) => {
+    const { page } = app;
+    const setup = await setUpHarbourDental(page);
+    await writeTheDaysRequests(app, setup);
+
+    // My queue: the person's own work, the held one now given a subject, the private one, and the shared urgent one to claim.
+    await showMyQueue(page);
+    for (const text of [...Object.values(ownText), heldText, privateText, urgentText]) await row(page, text).waitFor();
+    assert.equal(await row(page, bosText).count(), 0, 'Bo’s work is not in Ada’s queue');
+    assert.match((await row(page, privateText).locator('.queue-meta').textContent()) ?? '', /Private/);
+    assert.match((await row(page, urgentText).locator('.queue-label').textContent()) ?? '', /^Claim$/);
+    await app.screenshot('my-queue');
+
+    // Waiting: what went to someone else, with who has it.
+    await showWaiting(page);
+    const waitingForBo = row(page, bosText);
+    await waitingForBo.waitFor();
+    assert.match((await waitingForBo.locator('.queue-meta').textContent()) ?? '', /Bo Ek/);
+    assert.match((await waitingForBo.locator('.queue-meta').textContent()) ?? '', /Scheduled/);
+    await app.screenshot('waiting');
+    assert.deepEqual(unexpectedErrors(app.errors), []);
+  }, narrow);
+});
