@@ -13,6 +13,7 @@
 #include "veltrin/frame/search.hpp"
 #include "veltrin/instant.hpp"
 #include "veltrin/queue/queue_order.hpp"
+#include "veltrin/queue_screen/rows.hpp"
 
 namespace veltrin {
 
@@ -203,14 +204,17 @@ MethodResult avatarMethod(Core&, const json::Value& arg) {
                       {"hue", static_cast<long long>(frame::avatarHue(text(arg, "id")))}};
 }
 
-// My queue's badge: the queue's open work.
+// My queue's badge: what My queue lists (its open work and the sent requests
+// whose reply awaits the person), so a hidden conversation counts nowhere.
 MethodResult railBadgeMethod(Core& c, const json::Value& arg) {
   auto now = args::integer(arg, "now");
   if (!now) return std::unexpected(now.error());
-  const store::State& visible = c.store.visible();
-  auto queue = buildQueue(*visible.items, visible.meId, *now, Zone{c.host, visible.timezone});
+  QueueScreenRequest request;
+  request.now = *now;
+  request.countsOnly = true;
+  auto queue = queueScreen(c.store.visible(), request, c.host);
   if (!queue) return std::unexpected(queue.error());
-  return json::Object{{"open", static_cast<long long>(queue->items.size())}};
+  return json::Object{{"open", static_cast<long long>(queue->total)}};
 }
 
 constexpr Method kMethods[] = {

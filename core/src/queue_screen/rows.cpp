@@ -193,7 +193,7 @@ Timed<QueueScreen> queueScreen(const store::State& visible, const QueueScreenReq
         entry.awaiting ? RowCategory::reply : fromWork(workCategory(item, me, request.mode, request.now));
     screen.counts[0] += 1;
     screen.counts[1 + static_cast<std::size_t>(category)] += 1;
-    if (request.category && *request.category != category) continue;
+    if (request.countsOnly || (request.category && *request.category != category)) continue;
 
     auto row = rows.describe(item, request.now, tz);
     if (!row) return std::unexpected(row.error());
@@ -209,7 +209,7 @@ Timed<QueueScreen> queueScreen(const store::State& visible, const QueueScreenReq
     screen.rows.push_back(std::move(*row));
   }
 
-  if (request.mode == WorkMode::queue) {
+  if (request.mode == WorkMode::queue && !request.countsOnly) {
     // Sent work someone else finished within the last day, newest first.
     for (const Item& item : items) {
       if (item.senderId != me || item.state != ItemState::done || !item.closedAt) continue;

@@ -411,4 +411,16 @@ TEST(QueueListArchive, FinishedWorkOfTheLastThirtyDaysNewestFirst) {
   EXPECT_EQ(searched->total, 3);
 }
 
+TEST(QueueListHidden, TheRailBadgeCountsWhatMyQueueLists) {
+  Core core(defaultHost());
+  auto sent = item("i_sent", "a_1", "p_me");
+  sent.ownerId = "p_bo";
+  store::State s = workspace({owned("i_mine"), owned("i_hidden"), sent},
+                             {event("e_r", "i_sent", domain::EventKind::reply, "p_bo", "Which one?")});
+  s.fields.set("hiddenItemIds", json::Object{{"c_1:p_me", json::Array{"i_hidden"}}});
+  load(core, s);
+  // The reply awaiting the person counts; the hidden conversation does not.
+  EXPECT_EQ(call(core, "frame.railBadge", R"({"now":)" + std::to_string(kNow) + "}"), R"({"ok":{"open":2}})");
+}
+
 }  // namespace

@@ -93,6 +93,8 @@ struct QueueScreenRequest {
   QueueStatus status = QueueStatus::all;
   std::optional<std::string> subject;
   std::string owner;
+  // Only the totals and counts (the rail's badge): no row is described.
+  bool countsOnly = false;
 };
 
 // A subject the panel offers: one that holds items of the list.
