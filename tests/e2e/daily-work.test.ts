@@ -256,3 +256,103 @@ test('requests written in the Box land where they should, each with the receipt 
     assert.deepEqual(unexpectedErrors(app.errors), []);
   }, narrow);
 });
+
+async function openConversation(page: Page, text: string): Promise<Locator> {
+  await row(page, text).getByRole('button', { name: /^Open conversation:/ }).click();
+  const item = page.locator('section.item-page');
+  await item.waitFor();
+  return item;
+}
+
+async function backToQueue(page: Page, item: Locator): Promise<void> {
+  await item.getByRole('button', { name: /Back to/ }).first().click();
+  await item.waitFor({ state: 'detached' });
+}
+
+test('on their own work the person finishes and undoes, snoozes and wakes, gives, says Not mine and answers with R', async (t) => {
+  await withApp(t, async (app) => {
+    const { page } = app;
+    const setup = await setUpHarbourDental(page);
+    await writeTheDaysRequests(app, setup);
+    const bo = setup.people.find((p) => p.name === 'Bo Ek')!.id;
+    await showMyQueue(page);
+    await queuePane(page).getByRole('button', { name: 'Hide this list' }).click().catch(() => {});
+    const pane = queuePane(page);
+    const count = async () => Number(await pane.locator('h1 .count').textContent());
+    const before = await count();
+
+    // D finishes the focused row; Undo on the receipt within five seconds puts it back.
+    await row(page, ownText.print).locator('.queue-open').focus();
+    await page.keyboard.press('d');
+    const receipt = pane.locator('.queue-receipt');
+    await receipt.waitFor();
+    assert.equal(await pane.locator('.queue-undo span').textContent(), 'Done.');
+    await row(page, ownText.print).waitFor({ state: 'detached' });
+    assert.equal(await count(), before - 1);
+    await app.screenshot('finished-with-undo');
+    await receipt.getByRole('button', { name: 'Undo' }).click();
+    await row(page, ownText.print).waitFor();
+    assert.equal(await count(), before);
+    let saved = await waitForSaved(page, (s) => s.items.find((i) => i.body === ownText.print)?.state === 'open', 'the undone item open');
+
+    // S snoozes with a reason; the snoozed fold wakes it again.
+    await row(page, ownText.swap).locator('.queue-open').focus();
+    await page.keyboard.press('s');
+    const sheet = page.getByRole('dialog', { name: 'Snooze this post' });
+    await sheet.waitFor();
+    await sheet.getByLabel('Reason for snoozing').fill('Waiting for the evening shift to answer');
+    await app.screenshot('snooze-sheet');
+    await sheet.getByRole('button', { name: /^Snooze until / }).click();
+    await row(page, ownText.swap).waitFor({ state: 'detached' });
+    await waitForSaved(page, (s) => s.items.find((i) => i.body === ownText.swap)?.state === 'snoozed', 'the snoozed item');
+    await pane.getByRole('button', { name: '1 snoozed' }).click();
+    await pane.getByRole('button', { name: 'Wake now' }).click();
+    await row(page, ownText.swap).waitFor();
+    assert.equal(await pane.locator('.queue-undo span').textContent(), 'Back in your list.');
+    saved = await waitForSaved(page, (s) => s.items.find((i) => i.body === ownText.swap)?.state === 'open', 'the woken item');
+    assert.equal(saved.items.find((i) => i.body === ownText.swap)!.hasSnoozed, true);
+
+    // Shared urgent work: claimed on its page, then given to the colleague who owns the subject with the person.
+    let item = await openConversation(page, urgentText);
+    await item.getByRole('button', { name: 'Claim this' }).first().click();
+    await item.getByRole('button', { name: 'Give to someone' }).click();
+    await item.getByLabel('Transfer to subject owner').selectOption({ label: 'Bo Ek' });
+    await app.screenshot('give-to-someone');
+    await item.getByRole('button', { name: 'Confirm transfer' }).click();
+    saved = await waitForSaved(page, (s) => s.items.find((i) => i.body === urgentText)?.ownerId === bo, 'the work given to Bo');
+    await backToQueue(page, item);
+    await row(page, urgentText).waitFor({ state: 'detached' });
+
+    // Not mine on the page: the sheet sends it to the colleague's subject and closes the conversation.
+    item = await openConversation(page, ownText.easter);
+    await item.getByRole('button', { name: 'Not mine' }).click();
+    const notMine = page.getByRole('dialog').filter({ hasText: 'Which subject is this about?' });
+    await notMine.waitFor();
+    await app.screenshot('not-mine');
+    await notMine.getByRole('button', { name: new RegExp(BOS) }).click();
+    await item.waitFor({ state: 'detached' });
+    await row(page, ownText.easter).waitFor({ state: 'detached' });
+    saved = await waitForSaved(page, (s) => s.items.find((i) => i.body === ownText.easter)?.ownerId === bo, 'the work sent to Bo');
+    assert.equal(saved.items.find((i) => i.body === ownText.easter)!.areaId, saved.areas.find((a) => a.name === BOS)!.id);
+
+    // R opens the focused row with the cursor in its reply field.
+    await row(page, privateText).locator('.queue-open').focus();
+    await page.keyboard.press('r');
+    item = page.locator('section.item-page');
+    await item.waitFor();
+    await page.waitForFunction(() => document.activeElement?.closest('.item-reply') !== null);
+    await page.keyboard.type('Noted, Mia is off on Mondays.');
+    await item.getByRole('button', { name: 'Send' }).click();
+    await item.getByText('Noted, Mia is off on Mondays.').waitFor();
+    await app.screenshot('answered-with-r');
+    await backToQueue(page, item);
+    // Enter opens without taking the reply field.
+    await row(page, ownText.print).locator('.queue-open').focus();
+    await page.keyboard.press('Enter');
+    item = page.locator('section.item-page');
+    await item.waitFor();
+    assert.equal(await page.evaluate(() => document.activeElement?.closest('.item-reply') ?? null), null);
+    await backToQueue(page, item);
+    assert.deepEqual(unexpectedErrors(app.errors), []);
+  }, narrow);
+});

@@ -11,6 +11,8 @@ export interface NavState {
   openItemId: string | null;
   /** Where the open item was opened from, for its back button. */
   openedFrom: 'destination' | 'search';
+  /** The open item was asked for with its reply field ready (R on a queue row). */
+  focusReply: boolean;
   designQuery: string | null;
   searchPerson: string | null;
   subjectsEditing: boolean;
@@ -33,6 +35,7 @@ export const initialNav: NavState = {
   workspaceView: 'queue',
   openItemId: null,
   openedFrom: 'destination',
+  focusReply: false,
   designQuery: null,
   searchPerson: null,
   subjectsEditing: false,
@@ -62,7 +65,7 @@ export type NavAction =
   | { kind: 'overlay'; overlay: Overlay }
   | { kind: 'escape' }
   | { kind: 'search'; query: string; person?: string | null }
-  | { kind: 'openItem'; id: string; from: 'destination' | 'search' }
+  | { kind: 'openItem'; id: string; from: 'destination' | 'search'; focusReply?: boolean }
   | { kind: 'closeItem' }
   | { kind: 'ownership' }
   | { kind: 'restore'; nav: Nav; subjectsPane: boolean; item: string | null }
@@ -102,9 +105,9 @@ export function navigate(state: NavState, action: NavAction): NavState {
         openItemId: null,
       };
     case 'openItem':
-      return { ...state, overlay: 'none', openItemId: action.id, openedFrom: action.from };
+      return { ...state, overlay: 'none', openItemId: action.id, openedFrom: action.from, focusReply: action.focusReply ?? false };
     case 'closeItem':
-      return { ...state, openItemId: null };
+      return { ...state, openItemId: null, focusReply: false };
     case 'ownership':
       return {
         ...state,
@@ -145,6 +148,7 @@ export function navigate(state: NavState, action: NavAction): NavState {
         designNav: action.nav,
         workspaceView: action.subjectsPane ? 'subjects' : 'queue',
         openItemId: action.item,
+        focusReply: false,
       };
   }
 }

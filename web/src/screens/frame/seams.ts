@@ -24,7 +24,8 @@ export interface SettingsProps {
 export interface QueuePaneProps {
   mode: 'queue' | 'posts';
   now: number;
-  onOpen(itemId: string): void;
+  /** Opens an item; `focusReply` puts the cursor in its reply field. */
+  onOpen(itemId: string, focusReply?: boolean): void;
   /** The workspace's store: rows are read from it and changes applied to it (the frame saves). */
   store: PageStore;
   /** Opens the subjects map (from the setup checklist shown above the queue). */
@@ -112,6 +113,8 @@ export interface ItemPageProps {
   onBack(): void;
   /** Opens the subject on the subjects map. */
   onOpenSubject(areaId: string): void;
+  /** The person asked to answer right away: the reply field takes the focus when the page opens. */
+  focusReply?: boolean;
 }
 
 /** An item's conversation page (`ItemPage` of screens/item). */

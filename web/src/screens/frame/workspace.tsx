@@ -300,7 +300,7 @@ export function Workspace(props: WorkspaceProps) {
               searchActions={searchActions}
               onRestoreHidden={restoreHidden}
               onCloseItem={() => dispatch({ kind: 'closeItem' })}
-              onOpenItem={(id) => dispatch({ kind: 'openItem', id, from: 'destination' })}
+              onOpenItem={(id, focusReply) => dispatch({ kind: 'openItem', id, from: 'destination', focusReply })}
               onOpenMap={() => go('subjects')}
               persistence={persistence}
               local={!hasSession}
@@ -335,7 +335,7 @@ interface MainAreaProps {
   searchActions: SearchActions;
   onRestoreHidden(id: string): void;
   onCloseItem(): void;
-  onOpenItem(id: string): void;
+  onOpenItem(id: string, focusReply?: boolean): void;
   onOpenMap(): void;
   persistence: Persistence;
   local: boolean;
@@ -360,7 +360,8 @@ function MainArea(props: MainAreaProps) {
     const back = nav.openedFrom === 'search' && nav.designQuery !== null
       ? copy.shell.backToSearch
       : shown === 'queue' ? copy.shell.backToQueue : shown === 'sent' ? copy.shell.backToWaiting : copy.shell.backTo(destinationName(shown));
-    return Item ? <Item store={store} persistence={props.persistence} itemId={nav.openItemId} now={now} back={back} onBack={onCloseItem} onOpenSubject={onOpenMap} /> : null;
+    return Item ? <Item store={store} persistence={props.persistence} itemId={nav.openItemId} now={now} back={back} onBack={onCloseItem} onOpenSubject={onOpenMap}
+      focusReply={nav.focusReply} /> : null;
   }
   if (nav.designQuery !== null) {
     return (

@@ -65,7 +65,7 @@ function SubjectSlot({ store, persistence, itemId }: { store: PageStore; persist
   return <SubjectChoice workspace={workspace} itemId={itemId} open={pickAnother} />;
 }
 
-export function ItemPage({ store, persistence, itemId, now, back, onBack, onOpenSubject }: ItemPageProps) {
+export function ItemPage({ store, persistence, itemId, now, back, onBack, onOpenSubject, focusReply }: ItemPageProps) {
   const revision = useRevision(store);
   const page = useMemo(() => conversationPage(itemId, now), [itemId, now, revision]);
   if (!page) {
@@ -78,11 +78,11 @@ export function ItemPage({ store, persistence, itemId, now, back, onBack, onOpen
   }
   return (
     <Conversation key={`${itemId}:${page.account}`} page={page} store={store} persistence={persistence} now={now} back={back} onBack={onBack}
-      onOpenSubject={onOpenSubject} />
+      onOpenSubject={onOpenSubject} focusReply={focusReply} />
   );
 }
 
-function Conversation({ page, store, persistence, now, back, onBack, onOpenSubject }: Omit<ItemPageProps, 'itemId'> & { page: ConversationPage }) {
+function Conversation({ page, store, persistence, now, back, onBack, onOpenSubject, focusReply }: Omit<ItemPageProps, 'itemId'> & { page: ConversationPage }) {
   const operations = useFrameOperations();
   const wide = useWide();
   const sheets = useQueueSheets();
@@ -217,7 +217,7 @@ function Conversation({ page, store, persistence, now, back, onBack, onOpenSubje
         {!wide && <PrimaryBar page={page} intents={panelIntents} />}
         {page.canReply && (
           <div class="item-compose">
-            <ReplyField canWrite={page.canReply} short={!wide} onSend={(text) => {
+            <ReplyField canWrite={page.canReply} short={!wide} focusOnOpen={focusReply === true} onSend={(text) => {
               const sent = run('reply', { text });
               if (sent) followUntil.current = Date.now() + FOLLOW_AFTER_SEND_MS;
               return sent;

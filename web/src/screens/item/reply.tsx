@@ -6,8 +6,18 @@ import { copyForAiText } from '../../core/item.ts';
 /** How long "Copied ✓" or "Copy failed" stays on the button. */
 const COPY_STATE_MS = 4000;
 
-export function ReplyField({ onSend, short, canWrite }: { onSend(text: string): boolean; short: boolean; canWrite: boolean }) {
+export function ReplyField({ onSend, short, canWrite, focusOnOpen = false }: {
+  onSend(text: string): boolean;
+  short: boolean;
+  canWrite: boolean;
+  /** Take the focus once, when the page opens for answering (R on a queue row). */
+  focusOnOpen?: boolean;
+}) {
   const [text, setText] = useState('');
+  const field = useRef<HTMLTextAreaElement>(null);
+  useEffect(() => {
+    if (focusOnOpen) field.current?.focus();
+  }, []);
   const placeholder = short ? copy.item.replyPlaceholderShort : copy.item.replyPlaceholder;
   if (!canWrite) return null;
   const send = () => {
@@ -17,6 +27,7 @@ export function ReplyField({ onSend, short, canWrite }: { onSend(text: string): 
   return (
     <form class="item-reply" onSubmit={(event) => { event.preventDefault(); send(); }}>
       <textarea
+        ref={field}
         value={text}
         placeholder={placeholder}
         aria-label={placeholder}
