@@ -124,6 +124,10 @@ function WorkspaceBox({ text, onText, onClose, workspace }: BoxProps & { workspa
   const [, redraw] = useState(0);
   useEffect(() => field.current?.focus(), []);
   useEffect(() => store.subscribe(() => redraw((n) => n + 1)), [store]);
+  // However the first Box closes, the first-request state ends with it.
+  useEffect(() => () => {
+    if (first !== null) workspace.onFirstRequestEnd?.();
+  }, []);
 
   const saveDraft = () => {
     setStatus('saving');
@@ -135,7 +139,10 @@ function WorkspaceBox({ text, onText, onClose, workspace }: BoxProps & { workspa
   const change = (patch: Partial<ComposerDraft>) => {
     const next = { ...draft, ...patch };
     setDraftState(next);
-    onText(next.body);
+    // The store's draft is what survives; telling the frame on every key would redraw the whole
+    // workspace behind the Box (thousands of rows) for each character typed. Text the frame kept
+    // from before the workspace loaded is let go once the person empties the field.
+    if (next.body === '' && text !== '') onText('');
     store.setComposerDraft(account, storedDraft(next));
     saveDraft();
   };

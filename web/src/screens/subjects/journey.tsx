@@ -1,7 +1,7 @@
 // A just-sent request travelling on the subjects map, with its receipt docked
 // beside the tree. The core plans the route and every moment of the trip; this
 // view measures the space, follows the clock and moves the dot.
-import { useEffect, useLayoutEffect, useRef, useState } from 'preact/hooks';
+import { useEffect, useLayoutEffect, useMemo, useRef, useState } from 'preact/hooks';
 import { copy } from '../../copy/index.ts';
 import { journeyMap, type JourneyLeg, type JourneyMap, type JourneyPlan } from '../../core/box.ts';
 import type { PageStore, Persistence } from '../../state/index.ts';
@@ -75,16 +75,18 @@ export function JourneyView(props: JourneyViewProps) {
     return () => observer.disconnect();
   }, []);
 
-  let map: JourneyMap | null = null;
-  if (space.width > 0) {
+  // Laid out again only when the records or the space change, never per animation frame.
+  const map = useMemo((): JourneyMap | null => {
+    if (space.width <= 0) return null;
     const plan = (start: number) => journeyMap({ itemId, start, spaceWidth: space.width, spaceHeight: space.height, reducedMotion: still });
-    map = plan(depart.current ?? token);
-    if (!map.journey.travels) sawUnrouted.current = true;
+    let laid = plan(depart.current ?? token);
+    if (!laid.journey.travels) sawUnrouted.current = true;
     else if (depart.current === null) {
       depart.current = sawUnrouted.current ? Date.now() : token;
-      map = plan(depart.current);
+      laid = plan(depart.current);
     }
-  }
+    return laid;
+  }, [itemId, token, space.width, space.height, revision, still]);
   const journey = map?.journey ?? null;
   const endAt = journey ? Math.max(journey.trailFadeAt, journey.glideUntil) + 50 : 0;
 
@@ -147,7 +149,10 @@ export function SubjectsTree({ revision }: { revision: number }) {
     observer.observe(element);
     return () => observer.disconnect();
   }, []);
-  const map = space.width > 0 ? journeyMap({ itemId: '', start: 0, spaceWidth: space.width, spaceHeight: space.height, reducedMotion: true }) : null;
+  const map = useMemo(
+    () => (space.width > 0 ? journeyMap({ itemId: '', start: 0, spaceWidth: space.width, spaceHeight: space.height, reducedMotion: true }) : null),
+    [space.width, space.height, revision],
+  );
   return (
     <section class="journey subjects-only" ref={stage} data-subjects="tree" data-revision={revision}>
       <h1 class="subjects-heading">{copy.shell.navSubjects}</h1>
