@@ -92,6 +92,7 @@ test('a conversation hidden from its page leaves My queue, shows under Archive â
     assert.deepEqual(await rowIds(page), ['i_invoice']);
     assert.equal(await pane.locator('h1 .count').textContent(), '1');
     assert.equal(await pane.getByRole('button', { name: /^Do/ }).locator('.count').textContent(), '1');
+    assert.equal(await page.locator('.rail-row[data-nav="queue"] .badge').textContent(), '1');
 
     await page.locator('.rail-row[data-nav="archive"]').click();
     const archive = page.locator('section.page.archive');
