@@ -356,3 +356,79 @@ test('on their own work the person finishes and undoes, snoozes and wakes, gives
     assert.deepEqual(unexpectedErrors(app.errors), []);
   }, narrow);
 });
+
+const decisionText = 'Decide whether the front desk rota starts at 7:30 or at 8:00';
+const draftText = 'Order more gloves for the front desk';
+
+test('a reorder and an unsent Box text survive a reload; a decision needs its outcome; a refusal reaches the person word for word', async (t) => {
+  await withApp(t, async (app) => {
+    const { page } = app;
+    // The page's clock is Playwright's, so a long sleep of the computer can be played out below.
+    await page.clock.install();
+    await page.goto(app.baseUrl);
+    const setup = await setUpHarbourDental(page);
+    for (const text of [ownText.print, ownText.swap, decisionText]) await closeReceipt(page, await send(page, text));
+    let saved = await waitForSaved(page, (s) => s.items.length === 3, 'three items');
+    assert.equal((saved.items.find((i) => i.body === decisionText) as unknown as { type: string }).type, 'decision');
+    await showMyQueue(page);
+    const pane = queuePane(page);
+    const ids = (...texts: string[]) => texts.map((text) => saved.items.find((i) => i.body === text)!.id);
+
+    // Text typed in the Box and not sent is still there after a reload.
+    await page.getByRole('button', { name: '+ Write something' }).click();
+    const box = page.locator('[data-box="open"]');
+    await box.locator('textarea').fill(draftText);
+    await box.locator('[data-box="draft-status"]', { hasText: 'Draft saved on this device' }).waitFor();
+    await page.reload();
+    await waitForWorkspace(page);
+    await page.getByRole('button', { name: '+ Write something' }).click();
+    assert.equal(await box.locator('textarea').inputValue(), draftText);
+    await page.keyboard.press('Escape');
+    await box.waitFor({ state: 'detached' });
+
+    // Arrange → Move up puts the second row first, and the order is kept across a reload.
+    await showMyQueue(page);
+    assert.deepEqual(await rowIds(page), ids(ownText.print, ownText.swap, decisionText));
+    await pane.getByRole('button', { name: 'Arrange' }).click();
+    await row(page, ownText.swap).getByRole('button', { name: 'Move up' }).click();
+    await page.waitForFunction((first) => document.querySelector('section.page.queue .queue-row')?.getAttribute('data-item-id') === first,
+      ids(ownText.swap)[0]);
+    assert.deepEqual(await rowIds(page), ids(ownText.swap, ownText.print, decisionText));
+    await waitForSaved(page, (s) => JSON.stringify(s).includes(JSON.stringify(ids(ownText.swap, ownText.print, decisionText))),
+      'the manual order');
+    await app.screenshot('arranged');
+    await page.reload();
+    await waitForWorkspace(page);
+    await pane.locator('.queue-row').first().waitFor();
+    assert.deepEqual(await rowIds(page), ids(ownText.swap, ownText.print, decisionText));
+
+    // A decision cannot be finished without saying what was decided.
+    let item = await openConversation(page, decisionText);
+    await item.getByRole('button', { name: 'Mark as done' }).first().click();
+    const record = item.getByRole('button', { name: 'Record the decision' });
+    assert.equal(await record.isDisabled(), true);
+    await item.getByLabel('What was decided?').fill('   ');
+    assert.equal(await record.isDisabled(), true, 'blank words are no outcome');
+    await item.getByLabel('What was decided?').fill('The rota starts at 7:30 from Monday.');
+    await app.screenshot('decision-outcome');
+    await record.click();
+    await item.waitFor({ state: 'detached' });
+    saved = await waitForSaved(page, (s) => s.items.find((i) => i.body === decisionText)?.state === 'done', 'the recorded decision');
+
+    // The sender starts reopening it, the computer sleeps for eight days, and the rules refuse in their own words.
+    await page.locator('.rail').getByRole('button', { name: 'Archive' }).click();
+    await page.locator('.queue-row', { hasText: decisionText }).getByRole('button', { name: /^Open conversation:/ }).click();
+    item = page.locator('section.item-page');
+    await item.getByRole('button', { name: 'Reopen' }).click();
+    await item.getByLabel('Reason for reopening').fill('The dentists want to talk about it again');
+    const awake = await page.evaluate(() => Date.now());
+    await page.clock.setSystemTime(awake + 8 * 86_400_000);
+    await item.getByRole('button', { name: 'Reopen post' }).click();
+    await page.getByText('This closed more than seven days ago. Send a new one.', { exact: true }).waitFor();
+    await app.screenshot('refusal');
+    saved = await waitForSaved(page, () => true, 'the workspace');
+    assert.equal(saved.items.find((i) => i.body === decisionText)!.state, 'done', 'the refusal changed nothing');
+    assert.equal(setup.companyName, 'Harbour Dental');
+    assert.deepEqual(unexpectedErrors(app.errors), []);
+  }, { ...narrow, path: null });
+});
