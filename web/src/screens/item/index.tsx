@@ -15,8 +15,9 @@ import { Details } from './details.tsx';
 import { markSeen, runIntent, settleOperation } from './intents.ts';
 import { dueWhen, monthDayTime } from './labels.ts';
 import { ActionsList, PrimaryBar, StatusPanel, type ListIntents, type PanelIntents } from './panel.tsx';
+import { NotMineSheet } from '../queue/not-mine-sheet.tsx';
 import { hideConversation, saverOf, setPin } from '../queue/preferences.ts';
-import { loadQueueSheets, type QueueSheets } from './queue-parts.ts';
+import { SnoozeSheet } from '../queue/snooze-sheet.tsx';
 import { CopyForAi, ReplyField } from './reply.tsx';
 import { SubjectChoice } from './subject-choice.tsx';
 import { SuggestionCard } from './suggestion-card.tsx';
@@ -37,18 +38,6 @@ function useWide(): boolean {
     return () => query.removeEventListener('change', changed);
   }, []);
   return wide;
-}
-
-function useQueueSheets(): QueueSheets {
-  const [parts, setParts] = useState<QueueSheets>({ SnoozeSheet: null, NotMineSheet: null });
-  useEffect(() => {
-    let live = true;
-    void loadQueueSheets().then((found) => live && setParts(found));
-    return () => {
-      live = false;
-    };
-  }, []);
-  return parts;
 }
 
 /**
@@ -85,7 +74,6 @@ export function ItemPage({ store, persistence, itemId, now, back, onBack, onOpen
 function Conversation({ page, store, persistence, now, back, onBack, onOpenSubject, focusReply }: Omit<ItemPageProps, 'itemId'> & { page: ConversationPage }) {
   const operations = useFrameOperations();
   const wide = useWide();
-  const sheets = useQueueSheets();
   const save = saverOf(persistence);
   const [sheet, setSheet] = useState<'none' | 'snooze' | 'notMine'>('none');
   const newest = useRef<HTMLElement>(null);
@@ -178,7 +166,7 @@ function Conversation({ page, store, persistence, now, back, onBack, onOpenSubje
 
   const status = <StatusPanel page={page} intents={panelIntents} withPrimary={wide} />;
   const actions = (
-    <ActionsList page={page} intents={listIntents} canSnooze={sheets.SnoozeSheet !== null} canNotMine={sheets.NotMineSheet !== null} />
+    <ActionsList page={page} intents={listIntents} />
   );
   const details = <Details page={page} onOpenSubject={onOpenSubject} />;
 
@@ -234,9 +222,9 @@ function Conversation({ page, store, persistence, now, back, onBack, onOpenSubje
           {details}
         </aside>
       )}
-      {sheet === 'snooze' && sheets.SnoozeSheet && <sheets.SnoozeSheet store={store} itemId={itemId} onClose={() => setSheet('none')} />}
-      {sheet === 'notMine' && sheets.NotMineSheet && (
-        <sheets.NotMineSheet
+      {sheet === 'snooze' && <SnoozeSheet store={store} itemId={itemId} onClose={() => setSheet('none')} />}
+      {sheet === 'notMine' && (
+        <NotMineSheet
           store={store}
           itemId={itemId}
           onDismiss={() => setSheet('none')}

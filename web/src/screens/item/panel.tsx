@@ -193,17 +193,12 @@ function MoveForm({ page, onMove, onCancel }: { page: ConversationPage; onMove(i
   );
 }
 
-export function ActionsList({ page, intents, canSnooze, canNotMine }: {
-  page: ConversationPage;
-  intents: ListIntents;
-  canSnooze: boolean;
-  canNotMine: boolean;
-}) {
+export function ActionsList({ page, intents }: { page: ConversationPage; intents: ListIntents }) {
   const [open, setOpen] = useState<Open>('none');
   const a = page.actions;
   const busy = a.busy;
   const close = () => setOpen('none');
-  const any = a.give || a.move || a.wake || (a.snooze && canSnooze) || (a.notMine && canNotMine) || a.pin || a.hide || a.withdraw;
+  const any = a.give || a.move || a.wake || a.snooze || a.notMine || a.pin || a.hide || a.withdraw;
   if (!any) return null;
   return (
     <section class="item-panel item-actions" aria-label={copy.item.actionsHeading}>
@@ -215,9 +210,9 @@ export function ActionsList({ page, intents, canSnooze, canNotMine }: {
         ? <MoveForm page={page} onMove={intents.move} onCancel={close} />
         : <button type="button" class="ghost" disabled={busy} onClick={() => setOpen('move')}>{copy.item.move}</button>)}
       {a.wake && <button type="button" class="ghost" disabled={busy} onClick={intents.wake}>{copy.item.wakeNow}</button>}
-      {a.snooze && canSnooze && <button type="button" class="ghost" disabled={busy} onClick={intents.snooze}>{copy.item.snooze}</button>}
+      {a.snooze && <button type="button" class="ghost" disabled={busy} onClick={intents.snooze}>{copy.item.snooze}</button>}
       <div class="item-quiet">
-        {a.notMine && canNotMine && <button type="button" class="link" disabled={busy} onClick={intents.notMine}>{copy.item.notMine}</button>}
+        {a.notMine && <button type="button" class="link" disabled={busy} onClick={intents.notMine}>{copy.item.notMine}</button>}
         {a.pin && (
           <button type="button" class="link" aria-pressed={a.pinned} onClick={() => intents.pin(!a.pinned)}>
             {a.pinned ? copy.item.unpin : copy.item.pin}
