@@ -27,6 +27,20 @@ test('a row moved up with Arrange keeps its place after a reload', async (t) => 
     await pane.locator('.queue-row').first().waitFor();
     assert.deepEqual(await rowIds(page), ['i_invoice', 'i_van']);
 
+    // The filter panel: a subject by its path narrows the list and puts the keyboard on its first row.
+    await pane.getByRole('button', { name: 'Filters' }).click();
+    await pane.getByRole('combobox').selectOption({ label: 'Operations › Fleet' });
+    await pane.getByRole('button', { name: 'Filters · 1' }).waitFor();
+    await pane.getByText('1 of 2').waitFor();
+    assert.deepEqual(await rowIds(page), ['i_van']);
+    await page.waitForFunction(() => document.activeElement?.closest('.queue-row')?.getAttribute('data-item-id') === 'i_van');
+    await pane.getByRole('radio', { name: 'Overdue' }).check();
+    await pane.getByText('No work matches these filters.').waitFor();
+    await pane.getByRole('button', { name: 'Filters · 2' }).waitFor();
+    await pane.getByRole('button', { name: 'Clear filters' }).click();
+    await pane.locator('.queue-row[data-item-id="i_invoice"]').waitFor();
+    await pane.getByRole('button', { name: 'Filters', exact: true }).click();
+
     await pane.getByRole('button', { name: 'Arrange' }).click();
     const van = pane.locator('.queue-row[data-item-id="i_van"]');
     await van.getByRole('button', { name: 'Move up' }).click();

@@ -121,11 +121,19 @@ export function QueuePane({ mode, now, onOpen, store, onOpenMap, persistence, on
     unpinned: screen.rows.filter((row) => row.section === 'unpinned').map((row) => row.id),
   }), [screen]);
 
-  const changeFilter = (apply: () => void) => {
+  // A changed filter puts the keyboard back on the first row; typing in a
+  // text field only moves the focus index, so the typing goes on.
+  const [focusFirst, setFocusFirst] = useState(0);
+  useEffect(() => {
+    if (focusFirst > 0) list.current?.querySelector<HTMLButtonElement>('.queue-open')?.focus();
+  }, [focusFirst]);
+  const changeFilter = (apply: () => void, moveFocus = true) => {
     apply();
     setFocusIndex(0);
+    if (moveFocus) setFocusFirst((n) => n + 1);
   };
-  const updateFilters = (change: Partial<Filters>) => changeFilter(() => setFilters((current) => ({ ...current, ...change })));
+  const updateFilters = (change: Partial<Filters>) =>
+    changeFilter(() => setFilters((current) => ({ ...current, ...change })), !('query' in change || 'owner' in change));
   const clearFilters = () => changeFilter(() => {
     setTab('all');
     setFilters(NO_FILTERS);
