@@ -353,6 +353,14 @@ test('on their own work the person finishes and undoes, snoozes and wakes, gives
     await item.waitFor();
     assert.equal(await page.evaluate(() => document.activeElement?.closest('.item-reply') ?? null), null);
     await backToQueue(page, item);
+
+    // What the person handed on is followed in Waiting, with the colleague who has it now.
+    await showWaiting(page);
+    for (const text of [urgentText, ownText.easter]) {
+      await row(page, text).waitFor();
+      assert.match((await row(page, text).locator('.queue-meta').textContent()) ?? '', /Bo Ek/, text);
+    }
+    await app.screenshot('waiting-after-handing-on');
     assert.deepEqual(unexpectedErrors(app.errors), []);
   }, narrow);
 });
