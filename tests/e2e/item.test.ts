@@ -149,7 +149,7 @@ test('the conversation page: reply, finish, decide, reopen, claim, give and with
   });
 });
 
-test('on narrow windows the status and details sit inline and the next action above the reply field; pin, hide and move', async (t) => {
+test('on narrow windows the status and details sit inline and the next action above the reply field; snooze and wake, pin, hide and move', async (t) => {
   await withApp(t, async (app) => {
     const page = await openSeeded(app);
     const item = await openFromQueue(page, 'i_invoice');
@@ -161,6 +161,16 @@ test('on narrow windows the status and details sit inline and the next action ab
     assert.equal(await item.locator('.item-status').getByRole('button', { name: 'Mark as done' }).count(), 0);
     await item.getByRole('textbox', { name: 'Write a reply…' }).waitFor();
     await app.screenshot('narrow');
+
+    // Snoozing through the queue's sheet keeps the page open; Wake now brings the work back.
+    await item.getByRole('button', { name: 'Snooze', exact: true }).click();
+    await page.getByRole('textbox', { name: 'Reason for snoozing' }).fill('Waiting for the printer’s quote');
+    await page.getByRole('button', { name: /^Snooze until / }).click();
+    await item.locator('.item-status-line', { hasText: 'With you · Snoozed until' }).waitFor();
+    await item.locator('.item-activity[data-label="snoozed"]', { hasText: 'Waiting for the printer’s quote' }).waitFor();
+    await item.getByRole('button', { name: 'Wake now' }).click();
+    await item.locator('.item-status-line', { hasText: /^With you$/ }).waitFor();
+    assert.equal(await item.getByRole('button', { name: 'Snooze', exact: true }).count(), 0, 'snoozed once');
 
     // Pinning toggles in place; hiding closes the page, says where the conversation went and takes it off the list.
     await item.getByRole('button', { name: 'Pin', exact: true }).click();
