@@ -334,6 +334,9 @@ test('on their own work the person finishes and undoes, snoozes and wakes, gives
     await row(page, ownText.easter).waitFor({ state: 'detached' });
     saved = await waitForSaved(page, (s) => s.items.find((i) => i.body === ownText.easter)?.ownerId === bo, 'the work sent to Bo');
     assert.equal(saved.items.find((i) => i.body === ownText.easter)!.areaId, saved.areas.find((a) => a.name === BOS)!.id);
+    assert.equal(await pane.locator('.queue-undo span').textContent(), 'Done.');
+    // The undo lasts five seconds, then its bar goes.
+    await pane.locator('.queue-undo').waitFor({ state: 'detached', timeout: 7_000 });
 
     // R opens the focused row with the cursor in its reply field.
     await row(page, privateText).locator('.queue-open').focus();
