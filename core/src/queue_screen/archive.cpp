@@ -28,17 +28,6 @@ bool finishedWithin(const Item& item, std::int64_t now) {
   return closed && *closed <= now && now - *closed <= ARCHIVE_WINDOW_MS;
 }
 
-RowCategory categoryOf(const Item& item, std::string_view me, std::int64_t now) {
-  switch (workCategory(item, me, WorkMode::posts, now)) {
-    case WorkCategory::decide: return RowCategory::decide;
-    case WorkCategory::answer: return RowCategory::answer;
-    case WorkCategory::claim: return RowCategory::claim;
-    case WorkCategory::fyi: return RowCategory::fyi;
-    case WorkCategory::do_: break;
-  }
-  return RowCategory::do_;
-}
-
 }  // namespace
 
 Timed<ArchiveScreen> archiveScreen(const store::State& visible, const ArchiveRequest& request, const Host& host) {
@@ -78,7 +67,7 @@ Timed<ArchiveScreen> archiveScreen(const store::State& visible, const ArchiveReq
     const Item& item = *original.find(copy.id)->second;
     auto row = rows.describe(item, request.now, tz);
     if (!row) return std::unexpected(row.error());
-    row->category = categoryOf(item, visible.meId, request.now);
+    row->category = rowCategoryOf(workCategory(item, visible.meId, WorkMode::posts, request.now));
     screen.rows.push_back(std::move(*row));
   }
   return screen;

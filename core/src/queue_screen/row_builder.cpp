@@ -35,6 +35,17 @@ std::vector<std::string> accountList(const store::State& state, std::string_view
   return out;
 }
 
+RowCategory rowCategoryOf(WorkCategory category) {
+  switch (category) {
+    case WorkCategory::decide: return RowCategory::decide;
+    case WorkCategory::answer: return RowCategory::answer;
+    case WorkCategory::claim: return RowCategory::claim;
+    case WorkCategory::fyi: return RowCategory::fyi;
+    case WorkCategory::do_: break;
+  }
+  return RowCategory::do_;
+}
+
 std::string zoneOf(const store::State& state) {
   if (const json::Value* settings = state.fields.get("settings"))
     if (const json::Value* tz = settings->get("timezone"))

@@ -18,6 +18,9 @@ namespace veltrin::queue_screen_detail {
 // The account's list in a per-account map field ("company:person" → ids).
 std::vector<std::string> accountList(const store::State& state, std::string_view field, const std::string& account);
 
+// The tab a work category is counted under.
+RowCategory rowCategoryOf(WorkCategory category);
+
 // The company's zone name (the settings' one when set, else the state's).
 std::string zoneOf(const store::State& state);
 

@@ -33,17 +33,6 @@ std::string_view trimmed(std::string_view text) {
   return text;
 }
 
-RowCategory fromWork(WorkCategory category) {
-  switch (category) {
-    case WorkCategory::decide: return RowCategory::decide;
-    case WorkCategory::answer: return RowCategory::answer;
-    case WorkCategory::claim: return RowCategory::claim;
-    case WorkCategory::fyi: return RowCategory::fyi;
-    case WorkCategory::do_: break;
-  }
-  return RowCategory::do_;
-}
-
 // Who finished a done item: the actor of its last close, else its owner;
 // nobody when the sender withdrew it.
 std::optional<std::string> finisherOf(const Item& item, std::span<const domain::ItemEvent> events) {
@@ -190,7 +179,7 @@ Timed<QueueScreen> queueScreen(const store::State& visible, const QueueScreenReq
     const Item& item = *entry.item;
     if (!matching.contains(item.id)) continue;
     RowCategory category =
-        entry.awaiting ? RowCategory::reply : fromWork(workCategory(item, me, request.mode, request.now));
+        entry.awaiting ? RowCategory::reply : rowCategoryOf(workCategory(item, me, request.mode, request.now));
     screen.counts[0] += 1;
     screen.counts[1 + static_cast<std::size_t>(category)] += 1;
     if (request.countsOnly || (request.category && *request.category != category)) continue;
@@ -236,7 +225,7 @@ Timed<QueueScreen> queueScreen(const store::State& visible, const QueueScreenReq
       if (screen.waiting.rows.size() >= WAITING_ON_OTHERS_LIMIT) continue;
       auto row = rows.describe(*item, request.now, tz);
       if (!row) return std::unexpected(row.error());
-      row->category = fromWork(workCategory(*item, me, WorkMode::posts, request.now));
+      row->category = rowCategoryOf(workCategory(*item, me, WorkMode::posts, request.now));
       row->waitingOnOthers = true;
       screen.waiting.rows.push_back(std::move(*row));
     }

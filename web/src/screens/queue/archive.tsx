@@ -1,20 +1,14 @@
 // The Archive: finished work the person can read from the last 30 days, and
 // the toggle to the conversations hidden on this device, each of which can be
 // restored. The rows are Waiting's; the core picks and orders them.
-import { useEffect, useMemo, useState } from 'preact/hooks';
+import { useMemo, useState } from 'preact/hooks';
 import { copy } from '../../copy/index.ts';
 import { archiveScreen } from '../../core/queue-screen.ts';
-import type { PageStore } from '../../state/index.ts';
+import { useRevision } from '../frame/hooks.ts';
 import { useFrameOperations } from '../frame/operations.ts';
 import type { ArchivePageProps } from '../frame/seams.ts';
 import { restoreConversation, saverOf } from './preferences.ts';
 import { QueueRowView } from './row.tsx';
-
-function useRevision(store: PageStore): number {
-  const [revision, setRevision] = useState(store.revision);
-  useEffect(() => store.subscribe(() => setRevision(store.revision)), [store]);
-  return revision;
-}
 
 export function ArchivePage({ store, persistence, now, onOpen }: ArchivePageProps) {
   const revision = useRevision(store);
