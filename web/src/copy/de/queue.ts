@@ -150,4 +150,5 @@ export const queue = {
   retryOrder: 'Reihenfolge erneut senden',
   discardOrder: 'Änderung der Reihenfolge verwerfen',
   discardChange: 'Änderung verwerfen',
+  offline: 'Nicht verbunden',
 };

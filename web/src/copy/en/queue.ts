@@ -151,4 +151,5 @@ export const queue = {
   retryOrder: 'Retry order',
   discardOrder: 'Discard order change',
   discardChange: 'Discard change',
+  offline: 'Offline',
 };

@@ -150,4 +150,5 @@ export const queue = {
   retryOrder: 'Reintentar el orden',
   discardOrder: 'Descartar el cambio de orden',
   discardChange: 'Descartar el cambio',
+  offline: 'Sin conexión',
 };

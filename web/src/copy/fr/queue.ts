@@ -150,4 +150,5 @@ export const queue = {
   retryOrder: 'Renvoyer l’ordre',
   discardOrder: 'Abandonner le changement d’ordre',
   discardChange: 'Abandonner le changement',
+  offline: 'Hors ligne',
 };

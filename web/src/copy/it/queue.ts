@@ -150,4 +150,5 @@ export const queue = {
   retryOrder: 'Riprova l’ordine',
   discardOrder: 'Annulla la modifica dell’ordine',
   discardChange: 'Annulla la modifica',
+  offline: 'Non connesso',
 };

@@ -150,4 +150,5 @@ export const queue = {
   retryOrder: 'Volgorde opnieuw proberen',
   discardOrder: 'Volgordewijziging weggooien',
   discardChange: 'Wijziging weggooien',
+  offline: 'Geen verbinding',
 };

@@ -152,4 +152,5 @@ export const queue = {
   retryOrder: 'Ponów kolejność',
   discardOrder: 'Odrzuć zmianę kolejności',
   discardChange: 'Odrzuć zmianę',
+  offline: 'Brak połączenia',
 };

@@ -150,4 +150,5 @@ export const queue = {
   retryOrder: 'Försök med ordningen igen',
   discardOrder: 'Släng ändringen av ordningen',
   discardChange: 'Släng ändringen',
+  offline: 'Ingen anslutning',
 };

@@ -7,7 +7,7 @@ import { useEffect, useMemo, useRef, useState } from 'preact/hooks';
 import { copy } from '../../copy/index.ts';
 import { queueScreen, type QueueRow, type RowCategory } from '../../core/queue-screen.ts';
 import { nextDelivery } from '../../core/time.ts';
-import type { PageStore } from '../../state/index.ts';
+import { STORAGE_STATUS_EVENT, type PageStore, type Persistence, type StorageStatus } from '../../state/index.ts';
 import { loadSetupChecklist, useSeam, type QueuePaneProps } from '../frame/seams.ts';
 import { finishItem, wakeItem } from './actions.ts';
 import { ArrangeControls, useRowDrag, type Drop } from './arrange.tsx';
@@ -59,6 +59,17 @@ function useRevision(store: PageStore): number {
   return revision;
 }
 
+/** The device's save state, as the storage layer announces it. */
+function useStorageStatus(persistence: Persistence | undefined): StorageStatus {
+  const [status, setStatus] = useState<StorageStatus>(() => persistence?.getStorageStatus() ?? 'saved');
+  useEffect(() => {
+    const heard = (event: Event) => setStatus((event as CustomEvent<StorageStatus>).detail);
+    window.addEventListener(STORAGE_STATUS_EVENT, heard);
+    return () => window.removeEventListener(STORAGE_STATUS_EVENT, heard);
+  }, []);
+  return status;
+}
+
 function nextDeliveryTime(store: PageStore, now: number): string {
   const { settings, timezone } = store.visible<{ settings?: { timezone?: string; batchWindows?: string[] } | null; timezone: string }>(
     ['settings', 'timezone']);
@@ -92,6 +103,7 @@ export function QueuePane({ mode, now, onOpen, store, onOpenMap, persistence, on
   const Checklist = useSeam(loadSetupChecklist);
   const undo = useUndo(store, revision);
   const save = saverOf(persistence);
+  const storage = useStorageStatus(persistence);
 
   // A switch between My queue and Waiting starts from the whole list.
   useEffect(() => {
@@ -296,6 +308,10 @@ export function QueuePane({ mode, now, onOpen, store, onOpenMap, persistence, on
         </p>
       )}
       {local && <p class="queue-notice">{q.localNotice}</p>}
+      {store.visible<{ connectionStatus?: string }>(['connectionStatus']).connectionStatus === 'offline' && (
+        <p class="queue-notice">{q.offline}</p>
+      )}
+      {storage === 'error' && <p class="queue-status" role="alert">{q.notSavedKeepOpen}</p>}
       <header class="page-header">
         <div class="queue-views" role="group" aria-label={q.workLists}>
           <button type="button" class="queue-view" aria-pressed={mode === 'queue'} onClick={() => void switchMode('queue')}>
