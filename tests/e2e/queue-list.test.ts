@@ -127,6 +127,13 @@ test('a conversation hidden from its page leaves My queue, shows under Archive â
     await page.reload();
     await page.locator('.frame[data-ready="true"][data-screen="workspace"]').waitFor();
     await pane.locator('.queue-row[data-item-id="i_van"]').waitFor();
+
+    // Waiting on others folds the sent work; "See all" switches to Waiting.
+    await pane.locator('.queue-waiting').getByRole('button', { name: 'Show' }).click();
+    await pane.getByRole('button', { name: 'See all 1 with filters' }).click();
+    await pane.getByRole('heading', { name: /^Waiting/ }).waitFor();
+    assert.deepEqual(await rowIds(page), ['i_shelf']);
+    assert.equal(await page.evaluate(() => localStorage.getItem('veltrin.waitingOpen')), '1');
     assert.deepEqual(unexpectedErrors(app.errors), []);
   });
 });
