@@ -195,16 +195,24 @@ async function writeTheDaysRequests(app: AppSession, setup: SavedDocument): Prom
   await app.screenshot('receipt-sent-to-colleague');
   await closeReceipt(page, forBo);
 
-  // Nothing fits: held until the sender gives it a subject through the choice.
+  // Nothing fits: held in the sender's queue until they give it a subject through the choice on its page.
   const held = await send(page, heldText);
   assert.equal(await headline(held), 'Needs a subject');
-  const choice = held.locator('[data-subjects="choice"]');
+  await held.locator('[data-subjects="choice"]').getByRole('button', { name: 'Choose subject' }).waitFor();
+  await closeReceipt(page, held);
+  await showMyQueue(page);
+  assert.match((await row(page, heldText).locator('.queue-meta').textContent()) ?? '', /Needs a subject/);
+  await row(page, heldText).getByRole('button', { name: /^Open conversation:/ }).click();
+  const conversation = page.locator('section.item-page');
+  const choice = conversation.locator('[data-subjects="choice"]');
   await choice.getByRole('button', { name: 'Choose subject' }).click();
   await choice.getByLabel('Where does this belong?').fill('rota');
   await app.screenshot('subject-choice');
   await choice.getByRole('button', { name: new RegExp(MINE) }).click();
-  await held.locator('[data-box="headline"]', { hasText: 'That’s yours. It’s in your queue.' }).waitFor();
-  await closeReceipt(page, held);
+  await conversation.locator('.item-chips').getByRole('button', { name: MINE }).waitFor();
+  assert.equal(await choice.count(), 0, 'the choice goes once the item has a subject');
+  await conversation.getByRole('button', { name: /Back to/ }).first().click();
+  await conversation.waitFor({ state: 'detached' });
 
   // Urgent work for a subject with two owners: delivered now, waiting for one of them to claim it.
   const urgent = await send(page, urgentText, { urgent: true });
