@@ -352,6 +352,11 @@ test('on their own work the person finishes and undoes, snoozes and wakes, gives
     item = page.locator('section.item-page');
     await item.waitFor();
     await page.waitForFunction(() => document.activeElement?.closest('.item-reply') !== null);
+    await page.waitForTimeout(300);
+    assert.equal(await page.evaluate(() => {
+      const box = document.activeElement!.getBoundingClientRect();
+      return box.top >= 0 && box.bottom <= window.innerHeight;
+    }), true, 'the focused reply field is in sight');
     await page.keyboard.type('Noted, Mia is off on Mondays.');
     await item.getByRole('button', { name: 'Send' }).click();
     await item.getByText('Noted, Mia is off on Mondays.').waitFor();
@@ -450,4 +455,43 @@ test('a reorder and an unsent Box text survive a reload; a decision needs its ou
     assert.equal(setup.companyName, 'Harbour Dental');
     assert.deepEqual(unexpectedErrors(app.errors), []);
   }, { ...narrow, path: null });
+});
+
+test('on a wide window requests travel on the map, View in Waiting finds the colleague’s, and R still lands in the reply field', async (t) => {
+  await withApp(t, async (app) => {
+    const { page } = app;
+    await setUpHarbourDental(page);
+    const card = page.getByRole('complementary', { name: 'Your message on its way' });
+    const map = page.locator('[data-journey="map"]');
+    const sendOnMap = async (text: string) => {
+      await page.getByRole('button', { name: '+ Write something' }).click();
+      await page.locator('[data-box="open"] textarea').fill(text);
+      await page.locator('[data-box="open"] textarea').press('Enter');
+      await card.waitFor();
+      await map.locator('.journey-dot[data-landed="true"]').waitFor({ timeout: 8_000 });
+    };
+
+    // The founder's first request: its journey ends on My queue.
+    await sendOnMap(ownText.print);
+    assert.equal(await card.locator('[data-box="headline"]').textContent(), 'That’s yours. It’s in your queue.');
+    await card.getByRole('button', { name: 'Close' }).and(page.locator(':enabled')).click();
+    await map.waitFor({ state: 'detached' });
+    await row(page, ownText.print).waitFor();
+
+    await sendOnMap(bosText);
+    assert.match((await card.locator('[data-box="headline"]').textContent()) ?? '', new RegExp(`Sent — Bo Ek owns ${BOS}\\.$`));
+    await app.screenshot('journey-to-colleague');
+    await card.getByRole('button', { name: 'View in Waiting' }).and(page.locator(':enabled')).click();
+    await map.waitFor({ state: 'detached' });
+    await queuePane(page).getByRole('heading', { name: /^Waiting/ }).waitFor();
+    await row(page, bosText).waitFor();
+
+    await showMyQueue(page);
+    await row(page, ownText.print).locator('.queue-open').focus();
+    await page.keyboard.press('r');
+    await page.locator('section.item-page.wide').waitFor();
+    await page.waitForFunction(() => document.activeElement?.closest('.item-reply') !== null);
+    await app.screenshot('reply-focused-wide');
+    assert.deepEqual(unexpectedErrors(app.errors), []);
+  }, { ...zone, viewport: { width: 1280, height: 820 } });
 });

@@ -89,6 +89,8 @@ function Conversation({ page, store, persistence, now, back, onBack, onOpenSubje
   // Opens at the newest reply when there is one, else at the title.
   const top = useRef<HTMLElement>(null);
   useEffect(() => {
+    // Opened for answering: the focused reply field stays in sight instead.
+    if (focusReply) return;
     if (newest.current) newest.current.scrollIntoView({ block: 'nearest' });
     else top.current?.scrollIntoView({ block: 'start' });
   }, []);
