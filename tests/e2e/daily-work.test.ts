@@ -124,8 +124,15 @@ async function send(page: Page, text: string, how: Sending = {}): Promise<Locato
   await page.getByRole('button', { name: '+ Write something' }).click();
   const box = page.locator('[data-box="open"]');
   await box.locator('textarea').fill(text);
-  if (how.urgent) await box.getByRole('checkbox', { name: 'Urgent' }).check();
-  if (how.private) await box.getByRole('checkbox', { name: 'Private' }).check();
+  if (how.urgent) {
+    await box.getByRole('checkbox', { name: 'Urgent' }).check();
+    await box.getByText('Right away', { exact: true }).waitFor();
+  }
+  if (how.private) {
+    await box.getByRole('checkbox', { name: 'Private' }).check();
+    await box.getByText('Only you and the current subject owners can read this. Before routing, only you can read it. '
+      + 'Visibility cannot be changed after sending.', { exact: true }).waitFor();
+  }
   await box.locator('textarea').press('Enter');
   const receipt = box.locator('[data-box="receipt"]');
   await receipt.waitFor();
