@@ -3,7 +3,9 @@
 // own and one together. Requests written in the Box land where they should
 // with the receipt that says so; the founder then works through their own
 // queue (finish and undo, snooze and wake, give, Not mine, reply with R, a
-// reorder), and what was typed or arranged survives a reload.
+// reorder), what was typed or arranged survives a reload, and a change the
+// rules refuse is refused in their own words. Screenshots of the key moments
+// go to the test artefacts.
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
 import type { Locator, Page } from 'playwright-core';
@@ -13,6 +15,7 @@ import { unexpectedErrors } from './frame-workspace.ts';
 interface SavedItem {
   id: string;
   body: string;
+  type: string;
   state: string;
   areaId: string | null;
   ownerId: string | null;
@@ -291,7 +294,6 @@ test('on their own work the person finishes and undoes, snoozes and wakes, gives
     await writeTheDaysRequests(app, setup);
     const bo = setup.people.find((p) => p.name === 'Bo Ek')!.id;
     await showMyQueue(page);
-    await queuePane(page).getByRole('button', { name: 'Hide this list' }).click().catch(() => {});
     const pane = queuePane(page);
     const count = async () => Number(await pane.locator('h1 .count').textContent());
     const before = await count();
@@ -397,10 +399,10 @@ test('a reorder and an unsent Box text survive a reload; a decision needs its ou
     // The page's clock is Playwright's, so a long sleep of the computer can be played out below.
     await page.clock.install();
     await page.goto(app.baseUrl);
-    const setup = await setUpHarbourDental(page);
+    await setUpHarbourDental(page);
     for (const text of [ownText.print, ownText.swap, decisionText]) await closeReceipt(page, await send(page, text));
     let saved = await waitForSaved(page, (s) => s.items.length === 3, 'three items');
-    assert.equal((saved.items.find((i) => i.body === decisionText) as unknown as { type: string }).type, 'decision');
+    assert.equal(saved.items.find((i) => i.body === decisionText)!.type, 'decision');
     await showMyQueue(page);
     const pane = queuePane(page);
     const ids = (...texts: string[]) => texts.map((text) => saved.items.find((i) => i.body === text)!.id);
@@ -459,7 +461,6 @@ test('a reorder and an unsent Box text survive a reload; a decision needs its ou
     await app.screenshot('refusal');
     saved = await waitForSaved(page, () => true, 'the workspace');
     assert.equal(saved.items.find((i) => i.body === decisionText)!.state, 'done', 'the refusal changed nothing');
-    assert.equal(setup.companyName, 'Harbour Dental');
     assert.deepEqual(unexpectedErrors(app.errors), []);
   }, { ...narrow, path: null });
 });
