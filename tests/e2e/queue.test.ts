@@ -62,3 +62,35 @@ test('My queue lists its rows, filters by tab, finishes with D and undoes from t
     assert.deepEqual(unexpectedErrors(app.errors), []);
   });
 });
+
+test('a long queue draws its first rows and more as its end nears or the keys move past them', async (t) => {
+  await withApp(t, async (app) => {
+    const { page } = app;
+    await page.locator('.frame[data-ready="true"][data-screen="setup"]').waitFor();
+    await page.waitForTimeout(1000);
+    await seedLocalWorkspace(page, localWorkspace(Date.now(), 700));
+    await page.reload();
+    await page.locator('.frame[data-ready="true"][data-screen="workspace"]').waitFor();
+    const pane = page.locator('section.page.queue');
+    const rows = pane.locator('.queue-row');
+    await rows.first().waitFor();
+    const total = Number(await pane.locator('h1 .count').textContent());
+    assert.ok(total > 200, `a list longer than one drawing (${total})`);
+    assert.equal(await rows.count(), 200);
+
+    // J on the last drawn row draws the next ones and focuses the first of them.
+    await rows.nth(199).locator('.queue-open').focus();
+    await page.keyboard.press('j');
+    await page.waitForFunction(() =>
+      Array.from(document.querySelectorAll('.queue-list .queue-row')).indexOf(document.activeElement?.closest('.queue-row') as Element) === 200);
+    assert.ok((await rows.count()) > 200);
+
+    // Scrolling to the end draws the rest.
+    for (let n = 0; n < 5 && (await rows.count()) < total; n += 1) {
+      await pane.locator('.queue-more').scrollIntoViewIfNeeded().catch(() => {});
+      await page.waitForTimeout(200);
+    }
+    assert.equal(await rows.count(), total);
+    assert.deepEqual(unexpectedErrors(app.errors), []);
+  });
+});

@@ -1,5 +1,6 @@
 // The queue screen's rows at the core boundary. The rows are built from the
 // store this core keeps, so only what the screen draws crosses back.
+#include <algorithm>
 #include <string>
 
 #include "time/time_args.hpp"
@@ -50,11 +51,23 @@ MethodResult rowsMethod(Core& core, const json::Value& arg) {
   auto owner = args::optionalString(arg, "owner");
   if (!owner) return std::unexpected(owner.error());
   request.owner = owner->value_or("");
+  auto limit = args::optionalInteger(arg, "limit");
+  if (!limit) return std::unexpected(limit.error());
+  if (*limit && **limit < 0) return std::unexpected(std::string("Argument `limit` must not be negative."));
 
   auto screen = queueScreen(core.store.visible(), request, core.host);
   if (!screen) return std::unexpected(screen.error());
-  json::Array rows;
-  for (const QueueRow& row : screen->rows) rows.push_back(rowJson(row));
+  // A long list is drawn a part at a time: only the rows drawn cross in full;
+  // every row's id and section still do, for keys, selection and Arrange.
+  const std::size_t full = *limit ? std::min(screen->rows.size(), static_cast<std::size_t>(**limit)) : screen->rows.size();
+  json::Array rows, ids, pinned, unpinned;
+  for (std::size_t i = 0; i < screen->rows.size(); ++i) {
+    const QueueRow& row = screen->rows[i];
+    if (i < full) rows.push_back(rowJson(row));
+    ids.push_back(row.item->id);
+    if (row.section == RowSection::pinned) pinned.push_back(row.item->id);
+    else if (row.section == RowSection::unpinned) unpinned.push_back(row.item->id);
+  }
   json::Object counts{{"all", screen->counts[0]}};
   for (std::size_t i = 0; i < ROW_CATEGORIES.size(); ++i) counts.set(std::string(ROW_CATEGORIES[i]), screen->counts[i + 1]);
   json::Array snoozed;
@@ -80,6 +93,8 @@ MethodResult rowsMethod(Core& core, const json::Value& arg) {
   json::Array waiting;
   for (const QueueRow& row : screen->waiting.rows) waiting.push_back(rowJson(row));
   return json::Object{{"rows", std::move(rows)},
+                      {"ids", std::move(ids)},
+                      {"sections", json::Object{{"pinned", std::move(pinned)}, {"unpinned", std::move(unpinned)}}},
                       {"total", screen->total},
                       {"counts", std::move(counts)},
                       {"snoozed", std::move(snoozed)},

@@ -153,7 +153,14 @@ export function createLanguageState(
     }
   }
 
-  const locale = () => localeFor(current, device.preferredTags());
+  // Asked for by every formatted time: keep the answer until the language or the device's tags change.
+  let lastLocale: { language: Language; tags: readonly string[]; locale: string } | null = null;
+  const locale = () => {
+    const tags = device.preferredTags();
+    if (lastLocale?.language !== current || lastLocale.tags.join() !== tags.join())
+      lastLocale = { language: current, tags: [...tags], locale: localeFor(current, tags) };
+    return lastLocale.locale;
+  };
 
   return {
     copy,

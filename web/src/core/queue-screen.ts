@@ -73,7 +73,12 @@ export interface SnoozedRow {
 }
 
 export interface QueueScreen {
+  /** The list's rows in order; with a `limit`, only that many from the top. */
   rows: QueueRow[];
+  /** Every row's id in order, drawn or not. */
+  ids: string[];
+  /** Arrange's two sections (ids in order); rows that are not queue work are in neither. */
+  sections: { pinned: string[]; unpinned: string[] };
   /** Items in the list before the tab and the search. */
   total: number;
   counts: Record<'all' | RowCategory, number>;
@@ -113,6 +118,8 @@ export interface QueueScreenRequest {
   subject?: string | null;
   /** Waiting: text in the responsible person's name. */
   owner?: string;
+  /** Rows to return in full from the top (the rest only as ids); absent: all. */
+  limit?: number;
 }
 
 export function queueScreen(request: QueueScreenRequest, module?: CoreModule): QueueScreen {

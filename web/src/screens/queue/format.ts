@@ -3,12 +3,28 @@
 import { clockFields, copy, locale } from '../../copy/index.ts';
 import type { QueueRow } from '../../core/queue-screen.ts';
 
-function format(at: number, zone: string, options: Intl.DateTimeFormatOptions): string {
-  try {
-    return new Intl.DateTimeFormat(locale(), { ...options, timeZone: zone }).format(new Date(at));
-  } catch {
-    return new Intl.DateTimeFormat(locale(), options).format(new Date(at));
+// Making a formatter costs far more than using one, and a long list formats
+// thousands of instants per render: keep one per language, zone and style.
+const formatters = new Map<string, Intl.DateTimeFormat>();
+
+function formatter(zone: string, options: Intl.DateTimeFormatOptions): Intl.DateTimeFormat {
+  const language = locale();
+  const key = `${language}|${zone}|${JSON.stringify(options)}`;
+  let found = formatters.get(key);
+  if (!found) {
+    try {
+      found = new Intl.DateTimeFormat(language, { ...options, timeZone: zone });
+    } catch {
+      // An unknown zone: the device's own clock rather than no time at all.
+      found = new Intl.DateTimeFormat(language, options);
+    }
+    formatters.set(key, found);
   }
+  return found;
+}
+
+function format(at: number, zone: string, options: Intl.DateTimeFormatOptions): string {
+  return formatter(zone, options).format(new Date(at));
 }
 
 export const clockTime = (at: number, zone: string) => format(at, zone, clockFields());

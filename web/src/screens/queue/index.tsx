@@ -15,6 +15,7 @@ import { BulkBar, type BulkReport } from './bulk.tsx';
 import { ForYou, WaitingOnOthers } from './follow-ups.tsx';
 import { clockTime, dateAndTime } from './format.ts';
 import { discardPreference, moveRow, retryPreference, saverOf, setPin, setWorkView, type Save } from './preferences.ts';
+import { useDrawnRows } from './drawn-rows.ts';
 import { CompletionReceipt, UndoBar, useUndo, type Receipt } from './receipt.tsx';
 import { QueueRowView } from './row.tsx';
 import { QueueKeys } from './keys.tsx';
@@ -100,6 +101,7 @@ export function QueuePane({ mode, now, onOpen, store, onOpenMap, persistence, on
   const [refusal, setRefusal] = useState<string | null>(null);
   const [focusHandleOf, setFocusHandleOf] = useState<string | null>(null);
   const list = useRef<HTMLUListElement>(null);
+  const pendingFocus = useRef<number | null>(null);
   const Checklist = useSeam(loadSetupChecklist);
   const undo = useUndo(store, revision);
   const save = saverOf(persistence);
@@ -116,10 +118,17 @@ export function QueuePane({ mode, now, onOpen, store, onOpenMap, persistence, on
     setBulkReport(null);
   }, [mode]);
 
+  const [more, setMore] = useState(false);
+  const drawn = useDrawnRows(focusIndex, more);
   const screen = useMemo(
-    () => queueScreen({ mode, category: tab, query: filters.query, status: filters.status, subject: filters.subject, owner: filters.owner, now }),
-    [mode, tab, filters, now, revision],
+    () => queueScreen({
+      mode, category: tab, query: filters.query, status: filters.status, subject: filters.subject, owner: filters.owner, now,
+      limit: drawn.limit,
+    }),
+    [mode, tab, filters, now, revision, drawn.limit],
   );
+  const rowCount = screen.ids.length;
+  useEffect(() => setMore(screen.rows.length < rowCount), [screen.rows.length, rowCount]);
   const filtering = screen.filtering;
   const zone = screen.timezone;
   const tabs = mode === 'queue' ? QUEUE_TABS : POSTS_TABS;
@@ -129,8 +138,8 @@ export function QueuePane({ mode, now, onOpen, store, onOpenMap, persistence, on
   // not while a refused order change waits for the person.
   const arrangeAllowed = mode === 'queue' && !filtering && !saving && !screen.orderBlocked;
   const sections = useMemo(() => ({
-    pinned: screen.rows.filter((row) => row.section === 'pinned').map((row) => row.id),
-    unpinned: screen.rows.filter((row) => row.section === 'unpinned').map((row) => row.id),
+    pinned: screen.sections.pinned,
+    unpinned: screen.sections.unpinned,
   }), [screen]);
 
   // A changed filter puts the keyboard back on the first row; typing in a
@@ -254,10 +263,21 @@ export function QueuePane({ mode, now, onOpen, store, onOpenMap, persistence, on
   });
 
   const focusRow = (index: number) => {
-    const clamped = Math.max(0, Math.min(index, screen.rows.length - 1));
+    const clamped = Math.max(0, Math.min(index, rowCount - 1));
     setFocusIndex(clamped);
-    list.current?.querySelectorAll<HTMLButtonElement>('.queue-open')[clamped]?.focus();
+    const button = list.current?.querySelectorAll<HTMLButtonElement>('.queue-open')[clamped];
+    // A row past the drawn ones is focused once the next render has drawn it.
+    if (button) button.focus();
+    else pendingFocus.current = clamped;
   };
+  useEffect(() => {
+    if (pendingFocus.current === null) return;
+    // An effect of a render that came before the row was drawn keeps waiting for it.
+    const button = list.current?.querySelectorAll<HTMLButtonElement>('.queue-open')[pendingFocus.current];
+    if (!button) return;
+    button.focus();
+    pendingFocus.current = null;
+  });
 
   const toggleSelecting = () => {
     setSelecting(!selecting);
@@ -269,9 +289,9 @@ export function QueuePane({ mode, now, onOpen, store, onOpenMap, persistence, on
 
   const heading = mode === 'queue' ? copy.shell.navQueue : copy.shell.waitingHeading;
   const lead = mode === 'queue' ? copy.shell.queueLead : copy.shell.waitingLead;
-  const empty = screen.rows.length === 0;
+  const empty = rowCount === 0;
   const next = empty && !filtering && mode === 'queue' ? nextDeliveryTime(store, now) : '';
-  const rowIds = screen.rows.map((row) => row.id);
+  const rowIds = screen.ids;
 
   return (
     <section class="page queue" data-mode={mode}>
@@ -344,7 +364,7 @@ export function QueuePane({ mode, now, onOpen, store, onOpenMap, persistence, on
         filters={filters}
         activeFilters={screen.activeFilters}
         filtering={filtering}
-        shown={screen.rows.length}
+        shown={rowCount}
         total={screen.total}
         panelOpen={panelOpen}
         arranging={arranging}
@@ -401,6 +421,7 @@ export function QueuePane({ mode, now, onOpen, store, onOpenMap, persistence, on
               dropMark={drag.dropMark(row.id)}
             />
           ))}
+          {screen.rows.length < rowCount && <li class="queue-more" ref={drawn.sentinel} aria-hidden="true" />}
         </ul>
       )}
       {mode === 'queue' && !selecting && <ForYou items={screen.forYou} onOpen={onOpen} />}
