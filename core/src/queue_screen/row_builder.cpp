@@ -1,5 +1,7 @@
 #include "row_builder.hpp"
 
+#include <limits>
+
 #include "veltrin/instant.hpp"
 #include "veltrin/queue_screen/arrange.hpp"
 
@@ -57,8 +59,12 @@ RowBuilder::RowBuilder(const store::State& visible, std::unordered_set<std::stri
     : state_(visible), pinned_(std::move(pinned)) {
   for (const auto& p : *visible.people) people_.emplace(p.id, &p);
   for (const auto& a : *visible.areas) areas_.emplace(a.id, &a);
-  for (const auto& e : *visible.events)
-    if (e.kind == domain::EventKind::reply) ++replies_[e.itemId];
+  for (const auto& e : *visible.events) {
+    if (e.kind != domain::EventKind::reply) continue;
+    ++replies_[e.itemId];
+    if (e.actorId && *e.actorId != visible.meId) othersReplies_[e.itemId].push_back(msOr(e.createdAt, 0));
+  }
+  seen_ = visible.fields.get("conversationSeen");
 }
 
 const domain::Person* RowBuilder::person(std::string_view id) const {
@@ -92,6 +98,12 @@ Timed<QueueRow> RowBuilder::describe(const Item& item, std::int64_t now, Zone tz
   else row.status = row.ownerName ? StatusKind::with_owner : StatusKind::with_unknown;
   if (item.state == ItemState::snoozed && item.snoozedUntil) row.snoozedUntil = msOr(*item.snoozedUntil, 0);
   if (auto r = replies_.find(item.id); r != replies_.end()) row.replies = r->second;
+  if (auto others = othersReplies_.find(item.id); others != othersReplies_.end()) {
+    std::int64_t seenAt = std::numeric_limits<std::int64_t>::min();
+    if (const json::Value* mark = seen_ ? seen_->get(store::itemKey(item.companyId, me, item.id)) : nullptr)
+      if (const std::string* at = mark->asString()) seenAt = msOr(*at, seenAt);
+    for (std::int64_t at : others->second) row.newReplies += at > seenAt ? 1 : 0;
+  }
   row.pinned = pinned(item.id);
   row.pinWaiting = pinWaits(state_, item.id);
   auto due = dueLabel(item, now, tz);

@@ -42,6 +42,10 @@ private:
   std::unordered_map<std::string_view, const domain::Person*> people_;
   std::unordered_map<std::string_view, const domain::Area*> areas_;
   std::unordered_map<std::string_view, std::int64_t> replies_;
+  // Times of the replies others wrote, by item: those after the person's
+  // `conversationSeen` mark read as new.
+  std::unordered_map<std::string_view, std::vector<std::int64_t>> othersReplies_;
+  const json::Value* seen_ = nullptr;
 };
 
 }  // namespace veltrin::queue_screen_detail

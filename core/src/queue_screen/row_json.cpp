@@ -43,6 +43,7 @@ json::Value rowJson(const QueueRow& row) {
       {"snoozedUntil", row.snoozedUntil ? json::Value(*row.snoozedUntil) : json::Value(nullptr)},
       {"private", item.visibility.valueOr(domain::Visibility::public_) == domain::Visibility::private_},
       {"replies", row.replies},
+      {"newReplies", row.newReplies},
       {"pinned", row.pinned},
       {"pinWaiting", row.pinWaiting},
       {"waitingOnOthers", row.waitingOnOthers},

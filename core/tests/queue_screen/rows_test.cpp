@@ -177,3 +177,25 @@ TEST(QueueScreenRows, BoundaryReadsTheCoresStoreAndRefusesBadArguments) {
 }
 
 }  // namespace
+
+TEST(QueueScreenRows, RepliesFromOthersAfterTheSeenMarkAreNew) {
+  auto mine = owned("i_mine");
+  auto early = event("e_1", "i_mine", domain::EventKind::reply, "p_bo", "First");
+  early.createdAt = at(-3 * kHour);
+  auto own = event("e_2", "i_mine", domain::EventKind::reply, "p_me", "Mine");
+  own.createdAt = at(-2 * kHour);
+  auto late = event("e_3", "i_mine", domain::EventKind::reply, "p_bo", "Second");
+  late.createdAt = at(-kHour);
+  store::State s = workspace({mine}, {early, own, late});
+
+  // Never on screen: every reply from someone else is new, the person's own never.
+  EXPECT_EQ(screenOf(s).rows.at(0).replies, 3);
+  EXPECT_EQ(screenOf(s).rows.at(0).newReplies, 2);
+
+  json::Object seen{{store::itemKey(mine.companyId, "p_me", "i_mine"), at(-3 * kHour)}};
+  s.fields.set("conversationSeen", seen);
+  EXPECT_EQ(screenOf(s).rows.at(0).newReplies, 1);
+  seen.set(store::itemKey(mine.companyId, "p_me", "i_mine"), at(-kHour));
+  s.fields.set("conversationSeen", seen);
+  EXPECT_EQ(screenOf(s).rows.at(0).newReplies, 0);
+}

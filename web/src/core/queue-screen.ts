@@ -32,6 +32,8 @@ export interface QueueRow {
   snoozedUntil: number | null;
   private: boolean;
   replies: number;
+  /** Replies from others after the person last had the conversation on screen. */
+  newReplies: number;
   pinned: boolean;
   /** A pin change of the person's is still on its way: the pin control waits. */
   pinWaiting: boolean;

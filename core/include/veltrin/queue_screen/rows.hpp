@@ -72,6 +72,7 @@ struct QueueRow {
   StatusKind status = StatusKind::awaiting_owner;
   std::optional<std::int64_t> snoozedUntil;
   std::int64_t replies = 0;
+  std::int64_t newReplies = 0;  // from others, after the person last had the conversation on screen
   bool pinned = false;
   bool pinWaiting = false;  // a pin change of the person's is still on its way
   DueLabel due;

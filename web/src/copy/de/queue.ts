@@ -43,6 +43,7 @@ export const queue = {
   private: 'Privat',
   public: 'Öffentlich',
   replies: (n: number) => (n === 1 ? '1 Antwort' : `${n} Antworten`),
+  newReplies: (n: number) => `${n} neu`,
   pinned: 'Angeheftet',
   completedOn: (date: string) => `Erledigt am ${date}`,
   noDueDate: 'Kein Fälligkeitsdatum',

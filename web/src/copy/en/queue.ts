@@ -44,6 +44,7 @@ export const queue = {
   private: 'Private',
   public: 'Public',
   replies: (n: number) => (n === 1 ? '1 reply' : `${n} replies`),
+  newReplies: (n: number) => `${n} new`,
   pinned: 'Pinned',
   completedOn: (date: string) => `Completed ${date}`,
   noDueDate: 'No due date',

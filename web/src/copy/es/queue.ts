@@ -43,6 +43,7 @@ export const queue = {
   private: 'Privado',
   public: 'Público',
   replies: (n: number) => (n === 1 ? '1 respuesta' : `${n} respuestas`),
+  newReplies: (n: number) => (n === 1 ? '1 nueva' : `${n} nuevas`),
   pinned: 'Fijado',
   completedOn: (date: string) => `Completado el ${date}`,
   noDueDate: 'Sin fecha límite',

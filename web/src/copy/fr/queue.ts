@@ -43,6 +43,7 @@ export const queue = {
   private: 'Privé',
   public: 'Visible par tous',
   replies: (n: number) => (n === 1 ? '1 réponse' : `${n} réponses`),
+  newReplies: (n: number) => (n === 1 ? '1 nouvelle' : `${n} nouvelles`),
   pinned: 'Épinglé',
   completedOn: (date: string) => `Terminé le ${date}`,
   noDueDate: 'Pas d’échéance',

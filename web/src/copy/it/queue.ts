@@ -43,6 +43,7 @@ export const queue = {
   private: 'Privato',
   public: 'Pubblico',
   replies: (n: number) => (n === 1 ? '1 risposta' : `${n} risposte`),
+  newReplies: (n: number) => (n === 1 ? '1 nuova' : `${n} nuove`),
   pinned: 'Fissato',
   completedOn: (date: string) => `Completato il ${date}`,
   noDueDate: 'Nessuna scadenza',

@@ -43,6 +43,7 @@ export const queue = {
   private: 'Privé',
   public: 'Openbaar',
   replies: (n: number) => (n === 1 ? '1 antwoord' : `${n} antwoorden`),
+  newReplies: (n: number) => `${n} nieuw`,
   pinned: 'Vastgezet',
   completedOn: (date: string) => `Afgerond op ${date}`,
   noDueDate: 'Geen deadline',

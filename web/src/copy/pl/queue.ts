@@ -45,6 +45,7 @@ export const queue = {
   private: 'Prywatne',
   public: 'Publiczne',
   replies: (n: number) => `${n} ${polishPlural(n, 'odpowiedź', 'odpowiedzi', 'odpowiedzi')}`,
+  newReplies: (n: number) => `${n} ${polishPlural(n, 'nowa', 'nowe', 'nowych')}`,
   pinned: 'Przypięte',
   completedOn: (date: string) => `Zakończone ${date}`,
   noDueDate: 'Bez terminu',

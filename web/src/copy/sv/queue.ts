@@ -43,6 +43,7 @@ export const queue = {
   private: 'Privat',
   public: 'Offentlig',
   replies: (n: number) => (n === 1 ? '1 svar' : `${n} svar`),
+  newReplies: (n: number) => (n === 1 ? '1 ny' : `${n} nya`),
   pinned: 'Fäst',
   completedOn: (date: string) => `Klar ${date}`,
   noDueDate: 'Inget förfallodatum',

@@ -44,6 +44,7 @@ export function QueueRowView({ row, mode, zone, focused, finishing, onOpen, onFo
     row.status === 'needsSubject' ? null : statusText(row, zone),
     row.private ? copy.queue.private : copy.queue.public,
     row.replies > 0 ? copy.queue.replies(row.replies) : null,
+    row.newReplies > 0 ? copy.queue.newReplies(row.newReplies) : null,
     row.pinned ? copy.queue.pinned : null,
   ].filter((part): part is string => part !== null && part !== '');
   return (
