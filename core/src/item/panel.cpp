@@ -109,12 +109,7 @@ StatusLine statusLine(const Item& item, const Viewer& viewer, const ItemOperatio
   line.kind = StatusLineKind::queue;
   ItemStatus& status = line.queue;
   if (owner) status.ownerName = owner->name;
-  if (item.state == ItemState::done) status.kind = StatusKind::completed;
-  else if (item.state == ItemState::needs_routing || item.state == ItemState::clarifying) status.kind = StatusKind::needs_subject;
-  else if (item.state == ItemState::scheduled) status.kind = StatusKind::scheduled;
-  else if (!item.ownerId) status.kind = StatusKind::awaiting_owner;
-  else if (*item.ownerId == viewer.id) status.kind = StatusKind::with_you;
-  else status.kind = owner ? StatusKind::with_owner : StatusKind::with_unknown;
+  status.kind = statusKindOf(item, viewer.id, owner != nullptr);
   if (item.state == ItemState::snoozed && item.snoozedUntil)
     if (auto until = parseInstant(*item.snoozedUntil)) status.snoozedUntil = *until;
   return line;

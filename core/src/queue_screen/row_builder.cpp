@@ -25,6 +25,24 @@ bool waitsForSubject(const Item& item) {
 
 }  // namespace
 
+}  // namespace veltrin::queue_screen_detail
+
+namespace veltrin {
+
+StatusKind statusKindOf(const domain::Item& item, std::string_view personId, bool ownerKnown) {
+  using domain::ItemState;
+  if (item.state == ItemState::done) return StatusKind::completed;
+  if (item.state == ItemState::needs_routing || item.state == ItemState::clarifying) return StatusKind::needs_subject;
+  if (item.state == ItemState::scheduled) return StatusKind::scheduled;
+  if (!item.ownerId) return StatusKind::awaiting_owner;
+  if (*item.ownerId == personId) return StatusKind::with_you;
+  return ownerKnown ? StatusKind::with_owner : StatusKind::with_unknown;
+}
+
+}  // namespace veltrin
+
+namespace veltrin::queue_screen_detail {
+
 std::vector<std::string> accountList(const store::State& state, std::string_view field, const std::string& account) {
   std::vector<std::string> out;
   const json::Value* map = state.fields.get(field);
@@ -90,12 +108,7 @@ Timed<QueueRow> RowBuilder::describe(const Item& item, std::int64_t now, Zone tz
   } else {
     row.subject = SubjectKind::restricted;
   }
-  if (item.state == ItemState::done) row.status = StatusKind::completed;
-  else if (waitsForSubject(item)) row.status = StatusKind::needs_subject;
-  else if (item.state == ItemState::scheduled) row.status = StatusKind::scheduled;
-  else if (!item.ownerId) row.status = StatusKind::awaiting_owner;
-  else if (*item.ownerId == me) row.status = StatusKind::with_you;
-  else row.status = row.ownerName ? StatusKind::with_owner : StatusKind::with_unknown;
+  row.status = statusKindOf(item, me, row.ownerName.has_value());
   if (item.state == ItemState::snoozed && item.snoozedUntil) row.snoozedUntil = msOr(*item.snoozedUntil, 0);
   if (auto r = replies_.find(item.id); r != replies_.end()) row.replies = r->second;
   if (auto others = othersReplies_.find(item.id); others != othersReplies_.end()) {

@@ -52,6 +52,10 @@ std::optional<RowCategory> rowCategoryFromName(std::string_view name);
 enum class StatusKind { completed, needs_subject, scheduled, awaiting_owner, with_you, with_owner, with_unknown };
 enum class SubjectKind { needs_subject, named, restricted, none };
 
+// The status line's kind for `item` as `personId` sees it; `ownerKnown` says
+// whether the owner is a person of the workspace.
+StatusKind statusKindOf(const domain::Item& item, std::string_view personId, bool ownerKnown);
+
 // Arrange moves a row only within its section; rows that are not queue work
 // (awaiting replies, other lists) belong to none.
 enum class RowSection { none, pinned, unpinned };
