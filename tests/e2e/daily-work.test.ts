@@ -10,7 +10,7 @@ import { test } from 'node:test';
 import assert from 'node:assert/strict';
 import type { Locator, Page } from 'playwright-core';
 import { withApp, type AppSession } from './harness.ts';
-import { unexpectedErrors } from './frame-workspace.ts';
+import { readSavedWorkspace, unexpectedErrors } from './frame-workspace.ts';
 
 interface SavedItem {
   id: string;
@@ -41,19 +41,7 @@ const MINE = 'Front desk rota';
 const BOS = 'appointments and scheduling';
 const SHARED = 'Patient billing';
 
-async function savedWorkspace(page: Page): Promise<SavedDocument | null> {
-  const text = await page.evaluate(() => new Promise<string | null>((resolve, reject) => {
-    const open = indexedDB.open('veltrin', 1);
-    open.onerror = () => reject(open.error);
-    open.onsuccess = () => {
-      if (!open.result.objectStoreNames.contains('kv')) return resolve(null);
-      const read = open.result.transaction('kv', 'readonly').objectStore('kv').get('veltrin.store');
-      read.onsuccess = () => resolve(typeof read.result === 'string' ? read.result : null);
-      read.onerror = () => reject(read.error);
-    };
-  }));
-  return text ? (JSON.parse(text) as SavedDocument) : null;
-}
+const savedWorkspace = (page: Page) => readSavedWorkspace<SavedDocument>(page);
 
 async function waitForSaved(page: Page, done: (saved: SavedDocument) => boolean, what: string): Promise<SavedDocument> {
   for (let tries = 0; tries < 60; tries += 1) {

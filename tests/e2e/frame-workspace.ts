@@ -69,6 +69,21 @@ export async function seedLocalWorkspace(page: Page, document: Record<string, un
   }, JSON.stringify(document));
 }
 
+/** The saved local workspace as the page wrote it there (the page must be open on the app's origin); null before any save. */
+export async function readSavedWorkspace<T>(page: Page): Promise<T | null> {
+  const text = await page.evaluate(() => new Promise<string | null>((resolve, reject) => {
+    const open = indexedDB.open('veltrin', 1);
+    open.onerror = () => reject(open.error);
+    open.onsuccess = () => {
+      if (!open.result.objectStoreNames.contains('kv')) return resolve(null);
+      const read = open.result.transaction('kv', 'readonly').objectStore('kv').get('veltrin.store');
+      read.onsuccess = () => resolve(typeof read.result === 'string' ? read.result : null);
+      read.onerror = () => reject(read.error);
+    };
+  }));
+  return text ? (JSON.parse(text) as T) : null;
+}
+
 /** Page errors other than the frame's one reachability check of the absent loopback service. */
 export function unexpectedErrors(errors: string[]): string[] {
   return errors.filter((line) => !/localhost:8080\/health|ERR_CONNECTION_REFUSED/.test(line));

@@ -6,7 +6,7 @@ import { test } from 'node:test';
 import assert from 'node:assert/strict';
 import type { Locator, Page } from 'playwright-core';
 import { withApp } from './harness.ts';
-import { unexpectedErrors } from './frame-workspace.ts';
+import { readSavedWorkspace, unexpectedErrors } from './frame-workspace.ts';
 
 interface SavedArea { id: string; name: string; ownerIds: string[]; parentId?: string | null }
 interface SavedItem { id: string; body: string; state: string; areaId: string | null }
@@ -18,19 +18,7 @@ interface SavedDocument {
   subjectCreations?: Record<string, { id: string; name: string; created: boolean }>;
 }
 
-async function savedWorkspace(page: Page): Promise<SavedDocument | null> {
-  const text = await page.evaluate(() => new Promise<string | null>((resolve, reject) => {
-    const open = indexedDB.open('veltrin', 1);
-    open.onerror = () => reject(open.error);
-    open.onsuccess = () => {
-      if (!open.result.objectStoreNames.contains('kv')) return resolve(null);
-      const read = open.result.transaction('kv', 'readonly').objectStore('kv').get('veltrin.store');
-      read.onsuccess = () => resolve(typeof read.result === 'string' ? read.result : null);
-      read.onerror = () => reject(read.error);
-    };
-  }));
-  return text ? (JSON.parse(text) as SavedDocument) : null;
-}
+const savedWorkspace = (page: Page) => readSavedWorkspace<SavedDocument>(page);
 
 async function waitForSaved(page: Page, done: (saved: SavedDocument) => boolean): Promise<SavedDocument> {
   for (let tries = 0; tries < 50; tries += 1) {

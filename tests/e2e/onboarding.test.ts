@@ -8,7 +8,7 @@ import assert from 'node:assert/strict';
 import type { Page } from 'playwright-core';
 import { join } from 'node:path';
 import { artifactsDir, withApp } from './harness.ts';
-import { unexpectedErrors } from './frame-workspace.ts';
+import { readSavedWorkspace, unexpectedErrors } from './frame-workspace.ts';
 
 interface SavedArea { id: string; name: string; ownerIds: string[]; parentId?: string | null; fallbackId: string | null; catchAll?: boolean }
 interface SavedDocument {
@@ -20,20 +20,7 @@ interface SavedDocument {
   settings?: { timezone: string; batchWindows: string[] };
 }
 
-/** The saved local workspace, as the page wrote it to IndexedDB. */
-async function savedWorkspace(page: Page): Promise<SavedDocument | null> {
-  const text = await page.evaluate(() => new Promise<string | null>((resolve, reject) => {
-    const open = indexedDB.open('veltrin', 1);
-    open.onerror = () => reject(open.error);
-    open.onsuccess = () => {
-      if (!open.result.objectStoreNames.contains('kv')) return resolve(null);
-      const read = open.result.transaction('kv', 'readonly').objectStore('kv').get('veltrin.store');
-      read.onsuccess = () => resolve(typeof read.result === 'string' ? read.result : null);
-      read.onerror = () => reject(read.error);
-    };
-  }));
-  return text ? (JSON.parse(text) as SavedDocument) : null;
-}
+const savedWorkspace = (page: Page) => readSavedWorkspace<SavedDocument>(page);
 
 async function screenOf(page: Page): Promise<string | null> {
   return page.locator('.frame[data-ready="true"]').getAttribute('data-screen');
