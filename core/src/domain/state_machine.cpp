@@ -41,21 +41,21 @@ Item advanced(const Item& item, const ActionContext& ctx) {
   return next;
 }
 
-struct EventSpec {
+struct EventDraft {
   EventKind kind;
   bool bySystem = false;  // system actions write a null actor
   Nullable<std::string> body = std::nullopt;
   json::Object data = {};
 };
 
-ItemEvent event(const Item& item, const ActionContext& ctx, EventSpec spec) {
+ItemEvent event(const Item& item, const ActionContext& ctx, EventDraft draft) {
   ItemEvent e;
   e.id = ctx.eventId ? ctx.eventId() : std::string();
   e.itemId = item.id;
-  e.actorId = spec.bySystem ? std::nullopt : ctx.actorId;
-  e.kind = spec.kind;
-  e.body = std::move(spec.body);
-  e.data = std::move(spec.data);
+  e.actorId = draft.bySystem ? std::nullopt : ctx.actorId;
+  e.kind = draft.kind;
+  e.body = std::move(draft.body);
+  e.data = std::move(draft.data);
   e.createdAt = ctx.now;
   return e;
 }
