@@ -128,6 +128,31 @@ TEST(BoxCreate, RefusesWhatCannotBeARequest) {
   EXPECT_FALSE(box::createLocal(w.store, gone, kNow));
 }
 
+TEST(BoxCreate, NewWorkNeverGoesToASubjectWhoseOwnerHasLeft) {
+  Workspace w;
+  const std::string invoice = "Please pay the overdue invoice";
+  auto before = box::createLocal(w.store, request(invoice), kNow);
+  ASSERT_TRUE(before) << before.error();
+  ASSERT_EQ(before->item.areaId, "a_inv") << "the text fits Invoices while Oliver owns it";
+
+  auto people = *w.store.get().people;
+  people[1].deactivatedAt = "2026-12-01T00:00:00.000Z";  // Oliver, owner of Invoices, has left
+  store::Patch left;
+  left.people = store::share(std::move(people));
+  w.store.set(left);
+
+  auto routed = box::createLocal(w.store, request(invoice), kNow);
+  ASSERT_TRUE(routed) << routed.error();
+  EXPECT_NE(routed->item.areaId, "a_inv");
+  EXPECT_NE(routed->item.ownerId, "p_oli");
+
+  box::Request chosen = request(invoice);
+  chosen.areaId = "a_inv";
+  auto refused = box::createLocal(w.store, chosen, kNow);
+  ASSERT_FALSE(refused);
+  EXPECT_EQ(refused.error(), "That subject is no longer available.");
+}
+
 TEST(BoxNameHint, HandlesResolveToOneKnownName) {
   Workspace w;
   auto known = box::knownNames(w.store.get());

@@ -126,6 +126,15 @@ TEST(WorkspaceScopes, OnlyTheSamePersonAtTheSameAddressMayTakeADocumentOver) {
   EXPECT_FALSE(mayMigrateWorkspace(doc("https://api.example.com", "p_1", "c_1"),
                                    workspaceScope("https://api.example.com", std::nullopt, true)));
   EXPECT_TRUE(mayMigrateWorkspace(json::Value(json::Object{}), workspaceScope("http://localhost:1", std::nullopt, false)));
+
+  // A colleague's old copy at the same address lists the signed-in person
+  // among its people, but it is still the colleague's work.
+  json::Value colleagues(json::Object{
+      {"apiOrigin", "https://api.example.com"},
+      {"meId", "p_2"},
+      {"people", json::Array{json::Object{{"id", "p_2"}, {"companyId", "c_1"}},
+                             json::Object{{"id", "p_1"}, {"companyId", "c_1"}}}}});
+  EXPECT_FALSE(mayMigrateWorkspace(colleagues, scope));
 }
 
 TEST(Collaborators, SavedCopyHoldsNoOneElsesContactDetailsOrNonReplyText) {

@@ -27,6 +27,8 @@ TEST(UrlParse, SerialisesLikeABrowser) {
       {"https://xn--abc.com/", nullptr},
       {"http://[::1]:8080/", "http://[::1]:8080/"},
       {"http://[2001:db8:0:0:1:0:0:1]/", "http://[2001:db8::1:0:0:1]/"},
+      {"http://[1:0:2:3:4:5:6:7]/", "http://[1:0:2:3:4:5:6:7]/"},  // one zero piece stays as it is
+      {"http://[1:0:0:2:0:0:3:4]/", "http://[1::2:0:0:3:4]/"},     // of two equal runs, the first
       {"http://[::ffff:192.168.0.1]/", "http://[::ffff:c0a8:1]/"},
       {"http://0x7f.1/", "http://127.0.0.1/"},
       {"http://192.168.0.257/", nullptr},
