@@ -10,9 +10,13 @@
 #include <boost/beast/http/read.hpp>
 #include <boost/beast/http/write.hpp>
 
+#include <sys/resource.h>
+
+#include <algorithm>
 #include <optional>
 
 #include "responses.hpp"
+#include "security_headers.hpp"
 
 namespace veltrin::service {
 
@@ -20,6 +24,44 @@ namespace asio = boost::asio;
 namespace beast = boost::beast;
 using tcp = asio::ip::tcp;
 using boost::system::error_code;
+
+namespace {
+
+// Why a request is refused once its header is read, before any body is:
+// nothing here depends on what the handler would do with it.
+struct HeaderRefusal {
+  http::status status;
+  std::string_view sentence;
+};
+
+// Methods whose requests carry no body; one that announces a body anyway is
+// refused before the body is read, so it is never buffered.
+bool takesNoBody(http::verb method) {
+  return method == http::verb::get || method == http::verb::head || method == http::verb::options ||
+         method == http::verb::trace || method == http::verb::connect;
+}
+
+std::optional<HeaderRefusal> refusalFor(const http::request_parser<http::string_body>& parser) {
+  const auto& header = parser.get();
+  // HTTP/1.1 names exactly one host; two would let parts of a chain of
+  // servers disagree on where the request goes.
+  std::size_t hosts = header.count(http::field::host);
+  if (hosts > 1 || (hosts == 0 && header.version() >= 11)) {
+    return HeaderRefusal{http::status::bad_request, "The request must name its host once."};
+  }
+  // A transfer coding that does not end in chunked leaves the body's end
+  // unknown: reading on would take the body for the next request.
+  if (header.count(http::field::transfer_encoding) > 0 && !parser.chunked()) {
+    return HeaderRefusal{http::status::bad_request, "The request's transfer coding is not supported."};
+  }
+  bool announcesBody = parser.chunked() || parser.content_length().value_or(0) > 0;
+  if (announcesBody && takesNoBody(header.method())) {
+    return HeaderRefusal{http::status::bad_request, "This request takes no body."};
+  }
+  return std::nullopt;
+}
+
+}  // namespace
 
 // One client connection: read a request, answer it, repeat while the client
 // keeps the connection alive.
@@ -44,6 +86,11 @@ public:
     stream_.socket().close(ignored);
   }
 
+  // Waiting for the header of its next request (nothing being answered), and
+  // since when: the connections the server may give up when it is full.
+  bool awaitingHeader() const { return awaitingHeader_; }
+  std::chrono::steady_clock::time_point awaitingSince() const { return awaitingSince_; }
+
 private:
   void readRequest() {
     if (closing_) return close();
@@ -51,11 +98,24 @@ private:
     parser_->header_limit(static_cast<std::uint32_t>(server_.limits_.headerBytes));
     parser_->body_limit(server_.limits_.bodyBytes);
     stream_.expires_after(server_.limits_.idle);
-    http::async_read(stream_, buffer_, *parser_,
-                     [self = shared_from_this()](error_code ec, std::size_t) { self->onRead(ec); });
+    awaitingHeader_ = true;
+    awaitingSince_ = std::chrono::steady_clock::now();
+    http::async_read_header(stream_, buffer_, *parser_,
+                            [self = shared_from_this()](error_code ec, std::size_t) { self->onHeader(ec); });
   }
 
-  void onRead(error_code ec) {
+  void onHeader(error_code ec) {
+    awaitingHeader_ = false;
+    if (ec) return onReadError(ec);
+    if (auto refusal = refusalFor(*parser_)) return refuse(refusal->status, refusal->sentence);
+    if (parser_->is_done()) return answer();
+    http::async_read(stream_, buffer_, *parser_, [self = shared_from_this()](error_code ec, std::size_t) {
+      if (ec) return self->onReadError(ec);
+      self->answer();
+    });
+  }
+
+  void onReadError(error_code ec) {
     if (ec == http::error::end_of_stream || ec == http::error::partial_message || ec == beast::error::timeout ||
         ec == asio::error::operation_aborted || ec == asio::error::connection_reset || ec == asio::error::eof ||
         ec == asio::error::bad_descriptor) {
@@ -67,8 +127,10 @@ private:
     if (ec == http::error::body_limit) {
       return refuse(http::status::payload_too_large, "The request body is too large.");
     }
-    if (ec) return refuse(http::status::bad_request, "The request could not be read.");
+    refuse(http::status::bad_request, "The request could not be read.");
+  }
 
+  void answer() {
     Request request = parser_->release();
     Response response = server_.handler_(request);
     if (closing_) response.keep_alive(false);
@@ -81,6 +143,7 @@ private:
   }
 
   void send(Response response) {
+    addSecurityHeaders(response);
     response_.emplace(std::move(response));
     writing_ = true;
     stream_.expires_after(server_.limits_.idle);
@@ -100,10 +163,34 @@ private:
   std::optional<Response> response_;
   bool writing_ = false;
   bool closing_ = false;
+  bool awaitingHeader_ = false;
+  std::chrono::steady_clock::time_point awaitingSince_;
 };
 
+namespace {
+
+// Descriptors kept back from connections for the database, the page's files
+// and the listener itself.
+constexpr std::size_t reservedDescriptors = 64;
+
+std::size_t connectionCapFor(std::size_t wanted) {
+  rlimit limit{};
+  if (::getrlimit(RLIMIT_NOFILE, &limit) != 0 || limit.rlim_cur == RLIM_INFINITY) return std::max<std::size_t>(wanted, 1);
+  std::size_t available = limit.rlim_cur > reservedDescriptors * 2 ? limit.rlim_cur - reservedDescriptors
+                                                                    : limit.rlim_cur / 2;
+  return std::max<std::size_t>(std::min(wanted, available), 1);
+}
+
+}  // namespace
+
 HttpServer::HttpServer(asio::io_context& io, Handler handler, ServerLimits limits)
-    : io_(io), acceptor_(io), acceptRetry_(io), graceTimer_(io), handler_(std::move(handler)), limits_(limits) {}
+    : io_(io),
+      acceptor_(io),
+      acceptRetry_(io),
+      graceTimer_(io),
+      handler_(std::move(handler)),
+      limits_(limits),
+      connectionCap_(connectionCapFor(limits.connections)) {}
 
 HttpServer::~HttpServer() {
   // Connections still referenced by pending handlers must not call back into
@@ -141,7 +228,12 @@ void HttpServer::accept() {
   acceptor_.async_accept([this](error_code ec, tcp::socket socket) {
     if (stopping_) return;
     if (!ec) {
-      std::make_shared<HttpConnection>(*this, std::move(socket))->start();
+      if (connections_.size() < connectionCap_ || makeRoom()) {
+        std::make_shared<HttpConnection>(*this, std::move(socket))->start();
+      } else {
+        error_code ignored;
+        socket.close(ignored);  // every connection is busy answering: this client retries later
+      }
       return accept();
     }
     // An accept error (out of descriptors, a client gone before accept)
@@ -173,6 +265,23 @@ void HttpServer::stopNow() {
     auto remaining = connections_;
     for (HttpConnection* connection : remaining) connection->close();
   });
+}
+
+// Closes the connection that has waited longest for its next request. One
+// mid-answer is never given up.
+bool HttpServer::makeRoom() {
+  HttpConnection* oldest = nullptr;
+  for (HttpConnection* connection : connections_) {
+    if (connection->awaitingHeader() && (!oldest || connection->awaitingSince() < oldest->awaitingSince())) {
+      oldest = connection;
+    }
+  }
+  if (!oldest) return false;
+  oldest->close();
+  // It leaves the set now rather than when its pending read is cancelled, so
+  // a burst of new clients each closes a different one.
+  connections_.erase(oldest);
+  return true;
 }
 
 void HttpServer::connectionOpened(HttpConnection* connection) { connections_.insert(connection); }

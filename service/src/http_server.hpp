@@ -1,9 +1,10 @@
 // The HTTP/1.1 listener: one io_context thread, keep-alive connections, hard
 // limits on what a request may be, and a graceful stop.
 //
-// A request that cannot be read (garbage, a header or body over its limit)
-// gets one refusal and its connection is closed; nothing a client sends can
-// stop the listener.
+// A request that cannot be read (garbage, a header or body over its limit,
+// an unknown transfer coding, no host or two, a body where none belongs) gets
+// one refusal and its connection is closed; nothing a client sends can stop
+// the listener, and idle clients cannot crowd out new ones.
 #pragma once
 
 #include <boost/asio/io_context.hpp>
@@ -28,6 +29,10 @@ struct ServerLimits {
   std::size_t bodyBytes = 8 * 1024 * 1024;
   std::chrono::seconds idle{30};          // a connection silent this long is closed
   std::chrono::seconds stopGrace{5};      // how long a stop waits for answers in flight
+  // Open connections at most; lowered further to fit the process's file
+  // descriptor limit. When full, a new client takes the place of the
+  // connection that has waited longest for its next request.
+  std::size_t connections = 512;
 };
 
 class HttpConnection;
@@ -61,6 +66,7 @@ private:
   void stopNow();
   void connectionOpened(HttpConnection* connection);
   void connectionClosed(HttpConnection* connection);
+  bool makeRoom();
 
   boost::asio::io_context& io_;
   boost::asio::ip::tcp::acceptor acceptor_;
@@ -69,6 +75,7 @@ private:
   boost::asio::ip::tcp::endpoint endpoint_;
   Handler handler_;
   ServerLimits limits_;
+  std::size_t connectionCap_ = 0;
   std::unordered_set<HttpConnection*> connections_;
   bool stopping_ = false;
 };

@@ -93,6 +93,12 @@ AssetLookup findAsset(const std::filesystem::path& root, std::string_view target
   }
   if (segments->empty()) segments->emplace_back("index.html");
   lookup.looksLikeFile = segments->back().find('.') != std::string::npos;
+  // Dotfiles and dot folders (version control, editor and deployment
+  // leftovers) are never part of the page: they answer as missing files.
+  if (std::ranges::any_of(*segments, [](const std::string& segment) { return segment.starts_with('.'); })) {
+    lookup.looksLikeFile = true;
+    return lookup;
+  }
 
   std::filesystem::path candidate = root;
   for (const std::string& segment : *segments) candidate /= segment;

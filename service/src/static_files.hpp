@@ -2,7 +2,8 @@
 //
 // The request path is percent-decoded once and split into segments; any
 // `.`/`..` segment, a NUL or a backslash refuses the request, and the file's
-// real path (symlinks resolved) must still lie inside the root.
+// real path (symlinks resolved) must still lie inside the root. Names that
+// start with a dot are never served.
 #pragma once
 
 #include <expected>
@@ -14,7 +15,7 @@ namespace veltrin::service {
 
 enum class AssetStatus {
   found,     // `file` is a regular file inside the root
-  missing,   // nothing there (or a folder); the page may take the path
+  missing,   // nothing there, a folder or a dotfile; the page may take the path
   badPath,   // malformed or traversing path
   escapes,   // resolves outside the root through a symlink
 };

@@ -6,11 +6,14 @@
 #include <poll.h>
 #include <signal.h>
 #include <spawn.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
+#include <algorithm>
 #include <map>
+#include <optional>
 #include <thread>
 #include <vector>
 
@@ -154,6 +157,50 @@ TEST(ServiceProcess, StartsFromItsDefaultsAndStopsCleanlyOnASignal) {
     auto db = Database::open(file);
     ASSERT_TRUE(db);
     EXPECT_EQ(schemaVersion(*db).value(), latestSchemaVersion());
+  }
+}
+
+// Sets this process's open-file limit for as long as it lives, so a child
+// spawned meanwhile inherits it.
+class FileLimit {
+public:
+  explicit FileLimit(rlim_t files) {
+    ::getrlimit(RLIMIT_NOFILE, &saved_);
+    rlimit lowered = saved_;
+    lowered.rlim_cur = std::min(files, saved_.rlim_max);
+    ::setrlimit(RLIMIT_NOFILE, &lowered);
+  }
+  ~FileLimit() { ::setrlimit(RLIMIT_NOFILE, &saved_); }
+
+private:
+  rlimit saved_{};
+};
+
+// More idle clients than the service has descriptors for: the newest client
+// is still answered at once rather than after the idle ones time out.
+TEST(ServiceProcess, KeepsAnsweringWhileIdleClientsHoldMoreConnectionsThanItHasFiles) {
+  TempDir dir;
+  auto assets = testing::makeAssets(dir.path());
+  std::optional<Child> child;
+  {
+    FileLimit limit(160);
+    child.emplace(std::vector<std::string>{"--port", "0", "--db", (dir.path() / "v.sqlite3").string(), "--assets",
+                                           assets.string()},
+                  std::map<std::string, std::string>{});
+  }
+  std::uint16_t port = portFromListeningLine(child->readLine());
+  ASSERT_NE(port, 0) << child->readAllErrors();
+
+  boost::asio::io_context io;
+  std::vector<boost::asio::ip::tcp::socket> idle;
+  for (int i = 0; i < 300; ++i) {
+    idle.emplace_back(io).connect({boost::asio::ip::make_address("127.0.0.1"), port});
+  }
+  for (int attempt = 0; attempt < 3; ++attempt) {
+    auto replies = testing::exchangeMany(port, "GET /health HTTP/1.1\r\nHost: x\r\nConnection: close\r\n\r\n", 1,
+                                         std::chrono::seconds(5));
+    ASSERT_EQ(replies.size(), 1u) << "attempt " << attempt;
+    EXPECT_EQ(replies[0].status, 200u);
   }
 }
 

@@ -103,6 +103,9 @@ TEST_F(RunningService, NeverServesAFileOutsideTheRoot) {
       {"/..%5csecret.txt", 400},
       {"/leak.txt", 403},
       {"/escape/secret.txt", 403},
+      {"/.env", 404},
+      {"/.git/config", 404},
+      {"/assets/.app.js.swp", 404},
   };
   for (const auto& [target, status] : cases) {
     auto reply = request(port(), "GET", target);
@@ -164,6 +167,63 @@ TEST_F(RunningService, MalformedRequestsAreRefusedAndTheServerCarriesOn) {
   // A client that connects and leaves mid-request does no harm either.
   testing::sendAndLeave(port(), "GET /health HTTP/1.1\r\nHost:");
   EXPECT_EQ(request(port(), "GET", "/health").status, 200);
+}
+
+TEST_F(RunningService, EveryAnswerForbidsFramingAndCarriesThePagePolicy) {
+  for (const char* target : {"/", "/queue/i_1", "/assets/app.js", "/missing.js", "/health"}) {
+    auto reply = request(port(), "GET", target);
+    std::string policy = header(reply, "Content-Security-Policy");
+    EXPECT_NE(policy.find("frame-ancestors 'none'"), std::string::npos) << target;
+    EXPECT_NE(policy.find("script-src 'self' 'wasm-unsafe-eval'"), std::string::npos) << target;
+    EXPECT_EQ(header(reply, "X-Frame-Options"), "DENY") << target;
+    EXPECT_EQ(header(reply, "X-Content-Type-Options"), "nosniff") << target;
+  }
+  auto refused = testing::exchangeRaw(port(), "THIS IS NOT HTTP\r\n\r\n");
+  EXPECT_EQ(header(refused, "X-Frame-Options"), "DENY");
+}
+
+// Each of these is answered once with 400 and the connection closed, even
+// though what follows the header would read as a second request.
+TEST_F(RunningService, RefusesRequestsWhoseFramingIsAmbiguous) {
+  const std::string smuggled = "GET /health HTTP/1.1\r\nHost: x\r\n\r\n";
+  const std::string cases[] = {
+      "POST /ops HTTP/1.1\r\nHost: x\r\nTransfer-Encoding: gzip\r\n\r\n" + smuggled,
+      "POST /ops HTTP/1.1\r\nHost: x\r\nTransfer-Encoding: chunked, identity\r\n\r\n0\r\n\r\n" + smuggled,
+      "POST /ops HTTP/1.1\r\nHost: x\r\nTransfer-Encoding: x-custom\r\nContent-Length: 0\r\n\r\n" + smuggled,
+      "GET /health HTTP/1.1\r\n\r\n" + smuggled,
+      "GET /health HTTP/1.1\r\nHost: x\r\nHost: y\r\n\r\n" + smuggled,
+      "GET /health HTTP/1.0\r\nHost: x\r\nHost: x\r\nConnection: keep-alive\r\n\r\n" + smuggled,
+  };
+  for (const std::string& raw : cases) {
+    auto replies = testing::exchangeMany(port(), raw, 2);
+    ASSERT_EQ(replies.size(), 1u) << raw;
+    EXPECT_EQ(replies[0].status, 400u) << raw;
+    EXPECT_EQ(header(replies[0], "Connection"), "close") << raw;
+  }
+  // A chunked body is still read as one, and HTTP/1.0 may leave the host out.
+  auto chunked = testing::exchangeMany(
+      port(), "POST /health HTTP/1.1\r\nHost: x\r\nTransfer-Encoding: chunked\r\n\r\n3\r\nabc\r\n0\r\n\r\n" + smuggled, 2);
+  ASSERT_EQ(chunked.size(), 2u);
+  EXPECT_EQ(chunked[0].status, 405u);
+  EXPECT_EQ(chunked[1].status, 200u);
+  EXPECT_EQ(testing::exchangeRaw(port(), "GET /health HTTP/1.0\r\n\r\n").status, 200u);
+}
+
+// A body announced on a request that takes none is refused from its header
+// alone: the answer comes without the client ever sending the body.
+TEST_F(RunningService, RefusesABodyWhereNoneBelongsBeforeReadingIt) {
+  const std::string cases[] = {
+      "GET / HTTP/1.1\r\nHost: x\r\nContent-Length: 1000\r\n\r\n",
+      "HEAD /health HTTP/1.1\r\nHost: x\r\nContent-Length: 1\r\n\r\n",
+      "OPTIONS /health HTTP/1.1\r\nHost: x\r\nTransfer-Encoding: chunked\r\n\r\n",
+  };
+  for (const std::string& raw : cases) {
+    auto reply = testing::exchangeRaw(port(), raw);
+    EXPECT_EQ(reply.status, 400u) << raw;
+    if (!raw.starts_with("HEAD")) EXPECT_NE(reply.body.find("takes no body"), std::string::npos) << raw;
+  }
+  auto empty = testing::exchangeRaw(port(), "GET /health HTTP/1.1\r\nHost: x\r\nContent-Length: 0\r\n\r\n");
+  EXPECT_EQ(empty.status, 200u);
 }
 
 TEST_F(RunningService, KeepsAConnectionAliveAcrossRequests) {

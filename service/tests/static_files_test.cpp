@@ -38,6 +38,10 @@ TEST(StaticFiles, PathsAreConfinedToTheRoot) {
       {"/bad%zz", AssetStatus::badPath, nullptr},
       {"/trailing%2", AssetStatus::badPath, nullptr},
       {"http://example.com/index.html", AssetStatus::badPath, nullptr},
+      {"/.env", AssetStatus::missing, nullptr},
+      {"/.git/config", AssetStatus::missing, nullptr},
+      {"/assets/.app.js.swp", AssetStatus::missing, nullptr},
+      {"/%2egit/config", AssetStatus::missing, nullptr},
       {"/leak.txt", AssetStatus::escapes, nullptr},
       {"/escape/secret.txt", AssetStatus::escapes, nullptr},
       {"/escape/missing.txt", AssetStatus::escapes, nullptr},
@@ -55,6 +59,7 @@ TEST(StaticFiles, OnlyPathsWithAnExtensionLookLikeFiles) {
   EXPECT_FALSE(findAsset(root, "/queue/i_123").looksLikeFile);
   EXPECT_FALSE(findAsset(root, "/settings/").looksLikeFile);
   EXPECT_TRUE(findAsset(root, "/assets/chunk-1.js").looksLikeFile);
+  EXPECT_TRUE(findAsset(root, "/.git/route").looksLikeFile);  // never the page's fallback either
 }
 
 TEST(StaticFiles, ContentTypesFollowTheExtension) {

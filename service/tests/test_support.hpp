@@ -7,8 +7,10 @@
 #include <boost/asio/read.hpp>
 #include <boost/asio/write.hpp>
 #include <boost/beast/core/flat_buffer.hpp>
+#include <boost/beast/core/tcp_stream.hpp>
 #include <boost/beast/http.hpp>
 
+#include <chrono>
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
@@ -52,14 +54,18 @@ inline const std::string appJs = "console.log('app');";
 inline const std::string wasmBytes = std::string("\0asm\1\0\0\0", 8);
 inline const std::string secretText = "outside the assets root";
 
-// <dir>/web holds a small built page; <dir>/secret.txt sits beside it, and
-// symlinks inside web/ point both out of the root and within it.
+// <dir>/web holds a small built page and dotfiles that must stay unserved;
+// <dir>/secret.txt sits beside it, and symlinks inside web/ point both out of
+// the root and within it.
 inline std::filesystem::path makeAssets(const std::filesystem::path& dir) {
   auto web = dir / "web";
   writeFile(web / "index.html", indexHtml);
   writeFile(web / "assets" / "app.js", appJs);
   writeFile(web / "assets" / "app.css", "body{}");
   writeFile(web / "core.wasm", wasmBytes);
+  writeFile(web / ".env", secretText);
+  writeFile(web / ".git" / "config", secretText);
+  writeFile(web / "assets" / ".app.js.swp", secretText);
   writeFile(dir / "secret.txt", secretText);
   writeFile(dir / "outside" / "secret.txt", secretText);
   std::filesystem::create_symlink(dir / "secret.txt", web / "leak.txt");
@@ -75,14 +81,16 @@ struct Reply {
 };
 
 // Sends `raw` bytes as they are and reads up to `count` responses on the
-// same connection; fewer come back when the server closes first.
-inline std::vector<Reply> exchangeMany(std::uint16_t port, std::string_view raw, std::size_t count) {
+// same connection; fewer come back when the server closes first or leaves
+// the client waiting longer than `patience` for the next one.
+inline std::vector<Reply> exchangeMany(std::uint16_t port, std::string_view raw, std::size_t count,
+                                       std::chrono::seconds patience = std::chrono::seconds(10)) {
   asio::io_context io;
-  asio::ip::tcp::socket socket(io);
+  boost::beast::tcp_stream stream(io);
   boost::system::error_code ec;
-  socket.connect({asio::ip::make_address("127.0.0.1"), port}, ec);
+  stream.socket().connect({asio::ip::make_address("127.0.0.1"), port}, ec);
   if (ec) return {};
-  asio::write(socket, asio::buffer(raw.data(), raw.size()), ec);
+  asio::write(stream.socket(), asio::buffer(raw.data(), raw.size()), ec);
   boost::beast::flat_buffer buffer;
   std::vector<Reply> replies;
   while (replies.size() < count) {
@@ -90,7 +98,10 @@ inline std::vector<Reply> exchangeMany(std::uint16_t port, std::string_view raw,
     parser.body_limit(64 * 1024 * 1024);
     // A HEAD answer has a Content-Length but no body.
     if (raw.starts_with("HEAD ")) parser.skip(true);
-    http::read(socket, buffer, parser, ec);
+    stream.expires_after(patience);
+    http::async_read(stream, buffer, parser, [&ec](boost::system::error_code read, std::size_t) { ec = read; });
+    io.restart();
+    io.run();
     if (ec) break;
     auto response = parser.release();
     Reply reply;
