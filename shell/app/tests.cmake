@@ -6,13 +6,19 @@
 add_executable(veltrin-chord-holder tests/tools/chord_holder.cpp)
 target_link_libraries(veltrin-chord-holder PRIVATE PkgConfig::SHELL_UI)
 
+# The same app one patch version later: the release the update tests install.
+string(REGEX MATCH "^([0-9]+)\\.([0-9]+)\\.([0-9]+)" _ ${VELTRIN_APP_VERSION})
+math(EXPR VELTRIN_NEXT_PATCH "${CMAKE_MATCH_3} + 1")
+set(VELTRIN_NEXT_VERSION "${CMAKE_MATCH_1}.${CMAKE_MATCH_2}.${VELTRIN_NEXT_PATCH}")
+veltrin_executable(veltrin-next ${VELTRIN_NEXT_VERSION})
+
 file(GLOB SHELL_APP_TESTS CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/tests/app/*.test.ts)
 foreach(file ${SHELL_APP_TESTS})
   get_filename_component(name ${file} NAME_WE)
   add_test(NAME shell_${name} COMMAND node --import tsx --test --test-reporter=spec ${file}
            WORKING_DIRECTORY ${CMAKE_SOURCE_DIR}/web)
   set_tests_properties(shell_${name} PROPERTIES LABELS shell TIMEOUT 180
-                       ENVIRONMENT "VELTRIN_SHELL_BIN=$<TARGET_FILE:veltrin>;VELTRIN_CHORD_HOLDER_BIN=$<TARGET_FILE:veltrin-chord-holder>")
+                       ENVIRONMENT "VELTRIN_SHELL_BIN=$<TARGET_FILE:veltrin>;VELTRIN_CHORD_HOLDER_BIN=$<TARGET_FILE:veltrin-chord-holder>;VELTRIN_NEXT_BIN=$<TARGET_FILE:veltrin-next>;VELTRIN_NEXT_VERSION=${VELTRIN_NEXT_VERSION}")
   # Plays the service on 127.0.0.1:8080, like the end-to-end suites.
   if(name STREQUAL "connected")
     set_tests_properties(shell_${name} PROPERTIES RESOURCE_LOCK loopback-8080)

@@ -3,6 +3,7 @@
 #include "capabilities.hpp"
 #include "facilities.hpp"
 #include "shell_config.hpp"
+#include "updater.hpp"
 #include "website_address.hpp"
 #include "website_opener.hpp"
 
@@ -66,6 +67,11 @@ void Bridge::invoke(const std::string& label, InvokeMessage message) {
   if (message.command.find(':') == std::string::npos)
     return answer(label, id, std::unexpected("There is no command " + message.command + "."));
   if (!isGranted(label, message.command)) return answer(label, id, std::unexpected(notGrantedSentence(message.command)));
+  if (message.command.starts_with("updater:")) {
+    app_.updater().run(message.command.substr(std::string_view("updater:").size()),
+                       [this, label, id](std::expected<json::Value, std::string> result) { answer(label, id, result); });
+    return;
+  }
   PageWindow* caller = app_.window(label);
   if (!caller) return;
   answer(label, id, runFacility(app_, *caller, message.command, message.args));

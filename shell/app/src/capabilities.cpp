@@ -9,7 +9,7 @@ namespace {
 
 // The main window's grants. The global-shortcut facility is deliberately
 // absent: the chord belongs to the shell alone.
-constexpr std::array<std::string_view, 43> mainWindowGrants = {
+constexpr std::array<std::string_view, 46> mainWindowGrants = {
     // events
     "event:emit", "event:emit_to", "event:listen", "event:unlisten",
     // window: read-only queries and the few changes the page needs, on itself
@@ -23,6 +23,8 @@ constexpr std::array<std::string_view, 43> mainWindowGrants = {
     "notification:is_permission_granted", "notification:request_permission", "notification:notify",
     // process control, deep links, the link opener
     "process:restart", "deep-link:get_current", "opener:open_url",
+    // updates: check, download and verify, install (the address and key are the shell's own)
+    "updater:check", "updater:download", "updater:install",
     // paths, and files inside the folders of file_scope.hpp
     "path:app_data_dir", "path:download_dir",
     "fs:exists", "fs:stat", "fs:read_dir", "fs:mkdir", "fs:read_text_file", "fs:read_file",

@@ -1,5 +1,6 @@
 #include "facilities.hpp"
 
+#include "app_version.hpp"
 #include "file_access.hpp"
 #include "notifications.hpp"
 #include "shell_config.hpp"
@@ -94,7 +95,7 @@ Answer runFacility(ShellApp& app, PageWindow& caller, std::string_view operation
   // Listeners live in the page; the shell sends every event to the main window.
   if (facility == "event") return json::Value();
   if (operation == "app:name") return json::Value(config::productName);
-  if (operation == "app:version") return json::Value(config::version);
+  if (operation == "app:version") return json::Value(appVersion());
   if (operation == "app:identifier") return json::Value(config::bundleId);
   if (operation == "notification:is_permission_granted") return json::Value(notificationsAvailable());
   if (operation == "notification:request_permission")

@@ -1,6 +1,7 @@
 // The desktop shell's entry. The start instant is read before anything else
 // so that the cold-start figure covers the whole start-up.
 #include "shell_app.hpp"
+#include "updates/releases.hpp"
 
 #include <glib.h>
 
@@ -27,8 +28,10 @@ int main(int argc, char** argv) {
   }
   if (restart) {
     // The old instance has let go of the application id, so the new one
-    // becomes the first instance again.
-    execv("/proc/self/exe", argv);
+    // becomes the first instance again. An installed version starts through
+    // `current`, so a restart after an update runs the new version.
+    const auto installed = veltrin::shell::updates::currentExecutable(veltrin::shell::updates::releaseRoot());
+    execv(installed ? installed->c_str() : "/proc/self/exe", argv);
     return 1;
   }
   return status;

@@ -30,9 +30,10 @@ std::expected<std::optional<std::string>, std::string> serviceOriginFromEnvironm
   return origin;
 }
 
-std::string shellConfigScript(const std::optional<std::string>& serviceOrigin) {
+std::string shellConfigScript(const std::optional<std::string>& serviceOrigin, const json::Value& updates) {
   json::Object config;
   config.set("serviceOrigin", serviceOrigin ? json::Value(*serviceOrigin) : json::Value());
+  config.set("updates", updates);
   return "Object.defineProperty(window, '__veltrinShellConfig', {value: Object.freeze(" + json::dump(json::Value(config)) +
          "), enumerable: false, configurable: false, writable: false});";
 }

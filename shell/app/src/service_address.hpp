@@ -7,13 +7,16 @@
 // Unset means the local workspace.
 #include <expected>
 #include <optional>
+#include <veltrin/json.hpp>
+
 #include <string>
 
 namespace veltrin::shell {
 
 std::expected<std::optional<std::string>, std::string> serviceOriginFromEnvironment();
 
-// The script that freezes the configuration into the page's window.
-std::string shellConfigScript(const std::optional<std::string>& serviceOrigin);
+// The script that freezes the configuration into the page's window: the
+// service origin and the updater's address and key ({endpoint, publicKey}).
+std::string shellConfigScript(const std::optional<std::string>& serviceOrigin, const json::Value& updates);
 
 }  // namespace veltrin::shell

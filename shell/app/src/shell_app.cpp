@@ -9,6 +9,7 @@
 #include "shell_config.hpp"
 #include "test_control.hpp"
 #include "tray.hpp"
+#include "updater.hpp"
 
 #include <cstdio>
 #include <utility>
@@ -52,6 +53,7 @@ ShellApp::~ShellApp() {
   tray_.reset();
   chord_.reset();
   bridge_.reset();
+  updater_.reset();
   if (context_) g_object_unref(context_);
   if (application_) g_object_unref(application_);
 }
@@ -103,7 +105,10 @@ std::expected<void, std::string> ShellApp::start(const std::vector<std::string>&
   launchDeepLinks_ = deepLinkAddresses(arguments);
   auto service = serviceOriginFromEnvironment();
   if (!service) return std::unexpected(service.error());
-  configScript_ = shellConfigScript(*service);
+  auto updates = updaterConfigFromBuild();
+  if (!updates) return std::unexpected(updates.error());
+  updater_ = std::make_unique<Updater>(std::move(*updates));
+  configScript_ = shellConfigScript(*service, updater_->pageSettings());
   initNotifications();
 
   // Setup: the chord, the `ready` listener (the bridge), the tray.

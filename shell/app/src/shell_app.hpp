@@ -20,6 +20,7 @@ namespace veltrin::shell {
 class Bridge;
 class Tray;
 class TestControl;
+class Updater;
 
 // Captured first thing at process entry and only read afterwards.
 struct StartupState {
@@ -55,6 +56,7 @@ public:
   PageWindow* window(std::string_view label);
   PageWindow& openPageWindow(std::string label);
   void emitToMain(std::string_view event, const json::Value& payload);
+  Updater& updater() { return *updater_; }
 
   // The `veltrin:` addresses that launched the process; handed out once.
   std::vector<std::string> takeLaunchDeepLinks();
@@ -73,6 +75,7 @@ private:
   std::unique_ptr<Tray> tray_;
   std::unique_ptr<Bridge> bridge_;
   std::unique_ptr<TestControl> testControl_;
+  std::unique_ptr<Updater> updater_;
   std::vector<std::unique_ptr<PageWindow>> windows_;
   std::vector<std::string> launchDeepLinks_;
   std::string configScript_;

@@ -6,7 +6,6 @@
 namespace veltrin::shell::config {
 
 inline constexpr std::string_view productName = "Veltrin";
-inline constexpr std::string_view version = "1.0.42";
 inline constexpr std::string_view bundleId = "com.veltrin.app";
 inline constexpr std::string_view description = "Veltrin: write it once, it reaches the people who own it.";
 

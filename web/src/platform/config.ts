@@ -1,8 +1,11 @@
 // What the desktop shell tells the page before its scripts run. In connected
 // mode (`./run --connected`) the shell is started with VELTRIN_SERVICE_URL
-// and places the service's origin here; elsewhere there is none.
+// and places the service's origin here; elsewhere there is none. The shell
+// also places the updater's address and key here (platform/updates.ts).
 
-interface ShellConfig { serviceOrigin: string | null }
+export interface UpdateSettings { endpoint: string; publicKey: string }
+
+interface ShellConfig { serviceOrigin: string | null; updates?: UpdateSettings }
 
 declare global {
   interface Window { __veltrinShellConfig?: ShellConfig }

@@ -6,6 +6,7 @@ import { phoneShell } from './phone.ts';
 
 export { inShell, invoke, listen, emit } from './bridge.ts';
 export { shellServiceOrigin } from './config.ts';
+export { shellUpdater, shellUpdateSettings, updateConfigurationAllowed, type FoundUpdate, type Updater } from './updates.ts';
 
 export type Permission = 'granted' | 'not-granted' | 'unavailable';
 

@@ -135,6 +135,8 @@ export const deck: Deck = {
     installed: 'Update installiert. ',
     restart: 'Veltrin jetzt neu starten',
     installing: 'Update wird installiert. Bitte lass Veltrin geöffnet.',
+    workChanged: 'Deine Arbeit hat sich geändert, während das Update vorbereitet wurde. Versuch es noch einmal, wenn du mit dem Bearbeiten fertig bist.',
+    installFailed: 'Das Update konnte nicht installiert werden. Deine Arbeit ist erhalten geblieben.',
   },
   detail: {},
   action: {},

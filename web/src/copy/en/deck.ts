@@ -135,6 +135,8 @@ export const deck = {
     installed: 'Update installed. ',
     restart: 'Restart Veltrin now',
     installing: 'Installing update. Please keep Veltrin open.',
+    workChanged: 'Your work changed while preparing the update. Try again when you have finished editing.',
+    installFailed: 'The update could not be installed. Your work was kept.',
   },
   detail: {},
   action: {},

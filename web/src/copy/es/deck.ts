@@ -135,6 +135,8 @@ export const deck: Deck = {
     installed: 'Actualización instalada. ',
     restart: 'Reiniciar Veltrin ahora',
     installing: 'Instalando la actualización. Mantén Veltrin abierto.',
+    workChanged: 'Tu trabajo cambió mientras se preparaba la actualización. Vuelve a intentarlo cuando termines de editar.',
+    installFailed: 'No se pudo instalar la actualización. Tu trabajo se ha conservado.',
   },
   detail: {},
   action: {},

@@ -136,6 +136,8 @@ export const deck: Deck = {
     installed: 'Mise à jour installée. ',
     restart: 'Redémarrer Veltrin maintenant',
     installing: 'Installation de la mise à jour. Veuillez garder Veltrin ouvert.',
+    workChanged: 'Votre travail a changé pendant la préparation de la mise à jour. Réessayez lorsque vous aurez fini de modifier.',
+    installFailed: 'La mise à jour n’a pas pu être installée. Votre travail a été conservé.',
   },
   detail: {},
   action: {},

@@ -135,6 +135,8 @@ export const deck: Deck = {
     installed: 'Aggiornamento installato. ',
     restart: 'Riavvia Veltrin ora',
     installing: 'Installazione dell’aggiornamento in corso. Tieni Veltrin aperto.',
+    workChanged: 'Il tuo lavoro è cambiato mentre si preparava l’aggiornamento. Riprova quando hai finito di modificare.',
+    installFailed: 'Non è stato possibile installare l’aggiornamento. Il tuo lavoro è stato conservato.',
   },
   detail: {},
   action: {},

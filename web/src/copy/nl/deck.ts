@@ -135,6 +135,8 @@ export const deck: Deck = {
     installed: 'Update geïnstalleerd. ',
     restart: 'Veltrin nu herstarten',
     installing: 'Update wordt geïnstalleerd. Houd Veltrin open.',
+    workChanged: 'Je werk is veranderd terwijl de update werd voorbereid. Probeer het opnieuw als je klaar bent met bewerken.',
+    installFailed: 'De update kon niet worden geïnstalleerd. Je werk is bewaard.',
   },
   detail: {},
   action: {},

@@ -138,6 +138,8 @@ export const deck: Deck = {
     installed: 'Aktualizacja zainstalowana. ',
     restart: 'Uruchom Veltrin ponownie',
     installing: 'Trwa instalacja aktualizacji. Nie zamykaj Veltrin.',
+    workChanged: 'Twoja praca zmieniła się podczas przygotowywania aktualizacji. Spróbuj ponownie, gdy skończysz edycję.',
+    installFailed: 'Nie udało się zainstalować aktualizacji. Twoja praca została zachowana.',
   },
   detail: {},
   action: {},

@@ -135,6 +135,8 @@ export const deck: Deck = {
     installed: 'Uppdateringen är installerad. ',
     restart: 'Starta om Veltrin nu',
     installing: 'Installerar uppdateringen. Håll Veltrin öppet.',
+    workChanged: 'Ditt arbete ändrades medan uppdateringen förbereddes. Försök igen när du är klar med redigeringen.',
+    installFailed: 'Uppdateringen kunde inte installeras. Ditt arbete har behållits.',
   },
   detail: {},
   action: {},

@@ -2,7 +2,8 @@
 // It loads the saved workspace, asks once whether the server is reachable,
 // chooses the whole-window screen on every render (a rule of the core), tells
 // the shell `ready` at the first meaningful paint, runs the 30-second clock,
-// and shows the storage layer's notices and the cover while an update installs.
+// and shows the storage layer's notices, the update notice and the cover while
+// an update installs.
 import { useEffect, useMemo, useRef, useState } from 'preact/hooks';
 import { copy } from '../../copy/index.ts';
 import { chooseScreen } from '../../core/frame.ts';
@@ -21,6 +22,8 @@ import { useClock, useRevision } from './hooks.ts';
 import { loadSetupInterview, useSeam, type SetupInterviewProps } from './seams.ts';
 import { FIRST_SCREEN_GRACE_MS } from './timing.ts';
 import { useUpdateInstalling } from './update.ts';
+import { UpdateNotice } from './update-notice.tsx';
+import { workspaceChangesPaused } from './updates.ts';
 import { BoxOverlay } from './overlays.tsx';
 import type { FrameMemory } from './navigation.ts';
 import { Workspace, type Me } from './workspace.tsx';
@@ -58,7 +61,8 @@ export function Frame({ store, persistence, scope, memory }: FrameProps) {
   updatingNow.current = updating;
   const now = useClock((at) => {
     // Snoozes come back on time even with no server to wake them.
-    if (!scope.local || load.state !== 'loaded') return;
+    // While an update is prepared the workspace holds still (the wake-ups come at a later tick).
+    if (!scope.local || load.state !== 'loaded' || workspaceChangesPaused()) return;
     if (store.wakeExpiredLocal(new Date(at).toISOString(), true) > 0) {
       persistence.save().catch(() => feedback.showNotice(copy.err.wokenNotSaved));
     }
@@ -165,6 +169,7 @@ export function Frame({ store, persistence, scope, memory }: FrameProps) {
       {choice.screen !== 'workspace' && boxOpen && !updating && (
         <BoxOverlay text={boxText} onText={setBoxText} onClose={() => setBoxOpen(false)} />
       )}
+      {load.state === 'loaded' && <UpdateNotice store={store} persistence={persistence} />}
       {updating && (
         <div class="update-cover" role="alertdialog" aria-label={copy.update.installing} tabIndex={-1}>
           <p>{copy.update.installing}</p>
