@@ -65,14 +65,18 @@ test('the service address from VELTRIN_SERVICE_URL reaches the page before its s
   const shell = Shell.launch({ ...session.env, VELTRIN_SERVICE_URL: 'http://127.0.0.1:8080/' });
   try {
     await shell.started();
-    assert.deepEqual(await shell.eval('return window.__veltrinShellConfig'), { serviceOrigin: 'http://127.0.0.1:8080' });
+    assert.equal(await shell.eval('return window.__veltrinShellConfig.serviceOrigin'), 'http://127.0.0.1:8080');
   } finally {
     await shell.stop();
   }
   const local = Shell.launch(session.env);
   try {
     await local.started();
-    assert.deepEqual(await local.eval('return window.__veltrinShellConfig'), { serviceOrigin: null });
+    // The updater's build settings travel with it (no key in a development build).
+    assert.deepEqual(await local.eval('return window.__veltrinShellConfig'), {
+      serviceOrigin: null,
+      updates: { endpoint: 'https://veltrin.com/desktop/latest.json', publicKey: '' },
+    });
   } finally {
     await local.stop();
   }
