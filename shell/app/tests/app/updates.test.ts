@@ -4,7 +4,7 @@
 // work intact; every bad release leaves the running version as it was,
 // shows nothing while checking and shows the one failure sentence at install.
 import assert from 'node:assert/strict';
-import { existsSync, lstatSync, mkdtempSync, readFileSync, readlinkSync, rmSync, writeFileSync } from 'node:fs';
+import { existsSync, mkdtempSync, readFileSync, readlinkSync, rmSync, writeFileSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 import { after, before, test } from 'node:test';
@@ -67,10 +67,13 @@ const click = (shell: Shell, selector: string) =>
   shell.eval(`document.querySelector(${JSON.stringify(selector)}).click(); return null`);
 const version = async (shell: Shell) => (await shell.call('app:version', {})).ok;
 const releaseRoot = (session: Session) => join(session.env.XDG_DATA_HOME!, 'veltrin');
+/** Where `current` points, or null when nothing is installed. */
 const installed = (session: Session) => {
-  const current = join(releaseRoot(session), 'current');
-  return existsSync(current) || (() => { try { return lstatSync(current).isSymbolicLink(); } catch { return false; } })()
-    ? readlinkSync(current) : null;
+  try {
+    return readlinkSync(join(releaseRoot(session), 'current'));
+  } catch {
+    return null;
+  }
 };
 
 /** Reloads the page (a fresh check at once) and waits until the host has seen `paths` again. */
@@ -97,7 +100,7 @@ test('a good release: ready, install after the work is saved, installed, restart
     await shell.started();
     const badge = () => shell.eval("return document.querySelector('.rail .badge')?.textContent ?? null");
     await waitFor('the workspace', async () => (await badge()) === '2', LONG);
-    const ready = await waitFor('the update notice', () => notice(shell), LONG);
+    const ready = await waitFor('the update notice', async () => (await notice(shell)) ?? undefined, LONG);
     assert.deepEqual(ready, { state: 'ready', text: 'An update is ready. Installing may close Veltrin. Install update' });
     assert.equal(installed(session), null, 'downloading installs nothing');
 
@@ -125,8 +128,9 @@ test('a good release: ready, install after the work is saved, installed, restart
     await sleep(1500);
     assert.equal((await notice(shell))?.state, 'installed');
 
-    // Restart: the process replaces itself with the installed version.
-    await click(shell, '.update-notice button');
+    // Restart: the process replaces itself with the installed version (the
+    // click comes after this answer, which the quitting process might not send).
+    await shell.eval("setTimeout(() => document.querySelector('.update-notice button').click(), 200); return null");
     await waitFor('the new version', async () => (await version(shell)) === nextVersion, LONG);
     await shell.pageReady();
     await waitFor('the work after the restart', async () => (await badge()) === '1', LONG);
@@ -180,8 +184,8 @@ test('bad releases leave the running version: nothing shows while checking, the 
       await checkAgain(shell, ['/desktop/latest.json']);
       await waitFor(`ready (${what})`, async () => (await notice(shell))?.state === 'ready', LONG);
       await click(shell, '.update-notice button');
-      const failed = await waitFor(`the failure (${what})`, () =>
-        shell.eval("return document.querySelector('.update-notice .update-error')?.textContent ?? undefined"), LONG);
+      const failed = await waitFor(`the failure (${what})`, async () =>
+        (await shell.eval("return document.querySelector('.update-notice .update-error')?.textContent ?? null")) ?? undefined, LONG);
       assert.equal(failed, INSTALL_FAILED, what);
       assert.equal((await notice(shell))?.state, 'ready', `${what}: the update is kept for another try`);
       assert.equal(await shell.eval("return document.querySelector('.update-cover') === null"), true);

@@ -137,7 +137,7 @@ TEST(Minisign, VerifiesPrehashedAndLegacySignaturesAndBindsTheTrustedComment) {
 
     // The trusted comment changed: the global signature no longer matches.
     auto text = *decodeBase64(signature);
-    const std::size_t at = text.find("trusted comment: ") + 17;
+    const std::size_t at = text.find("\ntrusted comment: ") + 18;
     text.insert(at, "x");
     EXPECT_FALSE(verifyFile(*parsed, base64(text), package));
   }
