@@ -88,6 +88,8 @@ export class UpdateHost {
   manifest: unknown = null;
   packages = new Map<string, Buffer>();
   requests: string[] = [];
+  /** TLS handshakes the client broke off (it did not trust the certificate). */
+  refusedHandshakes = 0;
   private constructor(private readonly server: Server, readonly port: number) {}
 
   static async start(certificates: { key: string; cert: string }): Promise<UpdateHost> {
@@ -106,6 +108,7 @@ export class UpdateHost {
       }
       response.writeHead(404).end();
     });
+    server.on('tlsClientError', () => (host.refusedHandshakes += 1));
     await new Promise<void>((ready) => server.listen(0, '127.0.0.1', ready));
     const port = (server.address() as { port: number }).port;
     host = new UpdateHost(server, port);

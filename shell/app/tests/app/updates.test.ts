@@ -194,6 +194,17 @@ test('bad releases leave the running version: nothing shows while checking, the 
     }
     assert.equal(await version(shell), '1.0.42');
     await shell.stop();
+
+    // Without the test configuration's CA the host's certificate is not trusted: no request gets through.
+    serve(good.manifest, goodBody);
+    host.requests = [];
+    const untrusting = launch(session, { caFile: '' });
+    await untrusting.started();
+    await waitFor('the refused handshake', async () => host.refusedHandshakes > 0, LONG);
+    await sleep(1000);
+    assert.deepEqual(host.requests, []);
+    assert.equal(await notice(untrusting), null);
+    await untrusting.stop();
   } finally {
     session.stop();
   }
