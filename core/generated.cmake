@@ -23,3 +23,20 @@ add_custom_command(
   COMMENT "Generating the website top-level domain set"
   VERBATIM)
 list(APPEND VELTRIN_CORE_GENERATED_SOURCES ${VELTRIN_CORE_GENERATED_DIR}/website_tlds.cpp)
+
+# The router's stop words, from the Snowball stop lists that Debian ships in
+# liblingua-stopwords-perl.
+set(VELTRIN_STOP_WORDS_DIR /usr/share/perl5/Lingua/StopWords CACHE PATH
+    "Where the Snowball stop lists (liblingua-stopwords-perl) are installed")
+if(NOT EXISTS ${VELTRIN_STOP_WORDS_DIR}/EN.pm)
+  message(FATAL_ERROR "${VELTRIN_STOP_WORDS_DIR} is missing: install the Debian package liblingua-stopwords-perl")
+endif()
+add_custom_command(
+  OUTPUT ${VELTRIN_CORE_GENERATED_DIR}/stop_words.cpp
+  COMMAND ${CMAKE_COMMAND} -DINPUT_DIR=${VELTRIN_STOP_WORDS_DIR}
+          -DOUTPUT=${VELTRIN_CORE_GENERATED_DIR}/stop_words.cpp
+          -P ${CMAKE_CURRENT_SOURCE_DIR}/tools/stop_words.cmake
+  DEPENDS ${VELTRIN_STOP_WORDS_DIR}/EN.pm ${CMAKE_CURRENT_SOURCE_DIR}/tools/stop_words.cmake
+  COMMENT "Generating the router's stop word lists"
+  VERBATIM)
+list(APPEND VELTRIN_CORE_GENERATED_SOURCES ${VELTRIN_CORE_GENERATED_DIR}/stop_words.cpp)

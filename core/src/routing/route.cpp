@@ -11,11 +11,7 @@ namespace veltrin::routing {
 
 using domain::Area;
 
-namespace {
-
-// Work lands only on subjects with nothing inside them: live leaves that do
-// not hide children. A parent is a group, never a destination.
-std::vector<Area> candidatesOf(const std::vector<Area>& areas) {
+std::vector<Area> routingCandidates(const std::vector<Area>& areas) {
   std::set<std::string> parents;  // of live subjects: only live children count
   for (const Area& area : areas)
     if (domain::isLive(area))
@@ -27,14 +23,12 @@ std::vector<Area> candidatesOf(const std::vector<Area>& areas) {
   return out;
 }
 
-}  // namespace
-
 RouteResult route(std::string_view body, const std::vector<Area>& areas, const OwnerNameOf& ownerNameOf,
                   const std::optional<Learning>& learning, const Host& host) {
   RouteResult result;
   result.type = classify(body, host);
 
-  const std::vector<Area> candidates = candidatesOf(areas);
+  const std::vector<Area> candidates = routingCandidates(areas);
   std::vector<domain::RoutingExample> evidence;
   if (learning) {
     std::vector<std::string> ids;

@@ -54,6 +54,10 @@ struct Learning {
   std::int64_t nowMs = 0;
 };
 
+// Work lands only on subjects with nothing inside them: live leaves that do
+// not hide children. A parent is a group, never a destination.
+std::vector<domain::Area> routingCandidates(const std::vector<domain::Area>& areas);
+
 // Person id → name; nullopt when unknown.
 using OwnerNameOf = std::function<std::optional<std::string>(std::string_view personId)>;
 
