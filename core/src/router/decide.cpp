@@ -23,7 +23,9 @@ constexpr double MISSPELLING_STRENGTH = 0.8;
 constexpr double MISSPELLING_LEAST_DICE = 0.6;
 constexpr std::size_t LEAST_HEAD_LENGTH = 4;  // code points of a compound's last part
 constexpr std::size_t LEAST_PART_LENGTH = 5;  // of any other part
-constexpr std::size_t HEAD_SLACK = 3;         // inflection after the last part ("-en", "-n")
+constexpr std::size_t INFLECTION_SLACK = 3;   // an ending after a word ("-en", "-met")
+constexpr std::size_t LEAST_INFLECTED_LENGTH = 3;
+constexpr double INFLECTION_STRENGTH = 0.95;
 
 // How fast learned items make a word a subject's own: 1 item 0.33, 2 items
 // 0.5, 6 items 0.75.
@@ -78,16 +80,26 @@ std::map<std::uint32_t, double> matchesOf(const Model& model, const Word& word) 
       for (std::uint32_t id : found->second) ++shared[id];
 
   for (const auto& [id, count] : shared) {
-    if (count < 2 || out.contains(id)) continue;
+    if (out.contains(id)) continue;
     const VocabularyWord& known = model.vocabulary[id];
-    if (length(known.foldedStem) < 4) continue;
+    const std::size_t knownLength = length(known.foldedStem);
+    // A short word shares few n-grams with its own longer forms ("kök", "köket").
+    if (count < 2 && !(count == 1 && knownLength <= 4)) continue;
+    if (knownLength < LEAST_INFLECTED_LENGTH) continue;
     double strength = 0;
-    if (std::size_t at = word.folded.find(known.foldedStem); at != std::string::npos) {
-      // Inside a compound: the last part names the thing ("Getränketheke" is a
-      // counter), the parts before it only qualify it.
-      const bool head = at + known.foldedStem.size() + HEAD_SLACK >= word.folded.size();
-      if (head && length(known.foldedStem) >= LEAST_HEAD_LENGTH) strength = HEAD_STRENGTH;
-      else if (length(known.foldedStem) >= LEAST_PART_LENGTH) strength = PART_STRENGTH;
+    // Compared with diacritics: "Kuchen" (cake) does not hold "küch" (kitchen).
+    if (std::size_t at = word.written.find(known.stem); at != std::string::npos) {
+      const std::size_t after = length(std::string_view(word.written).substr(at + known.stem.size()));
+      if (at == 0 && after <= INFLECTION_SLACK) {
+        // The same word with an ending the stemmer left on ("badrummet", "köket").
+        strength = INFLECTION_STRENGTH;
+      } else if (after <= INFLECTION_SLACK && knownLength >= LEAST_HEAD_LENGTH) {
+        // The last part of a compound names the thing ("Getränketheke" is a
+        // counter); the parts before it only qualify it.
+        strength = HEAD_STRENGTH;
+      } else if (knownLength >= LEAST_PART_LENGTH) {
+        strength = PART_STRENGTH;
+      }
     } else if (length(word.foldedStem) >= LEAST_PART_LENGTH &&
                known.foldedStem.find(word.foldedStem) != std::string::npos) {
       strength = PART_STRENGTH;

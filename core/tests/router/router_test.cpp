@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "veltrin/router/model.hpp"
+#include "veltrin/router/route_result.hpp"
 #include "veltrin/router/words.hpp"
 
 using namespace veltrin;
@@ -193,4 +194,30 @@ TEST(Router, OnlyLeafSubjectsAreDestinations) {
   for (const auto& s : m.subjects) EXPECT_NE(s.areaId, "kitchen");
   auto decision = decide(m, "Kitchen");
   for (const auto& c : decision.candidates) EXPECT_NE(c.areaId, "kitchen");
+}
+
+TEST(RouterRouteResult, DecisionsKeepTheSharedRoutingContract) {
+  auto m = model(kCatering);
+  auto nameOf = [](std::string_view) { return std::optional<std::string>("Ana"); };
+  auto routed = router::routeResult(decide(m, "Need help with marketing"), "Need help with marketing", kCatering,
+                                    nameOf, defaultHost());
+  EXPECT_EQ(routed.areaId, std::optional<std::string>("marketing"));
+  EXPECT_GE(routed.confidence, routing::DELIVER_THRESHOLD);
+  EXPECT_EQ(routed.explanation, "Ana owns Marketing.");
+  EXPECT_FALSE(routed.clarifyingQuestion);
+
+  auto asked = router::routeResult(decide(m, "Question about a client"), "Question about a client", kCatering,
+                                   nameOf, defaultHost());
+  ASSERT_TRUE(asked.clarifyingQuestion);
+  EXPECT_EQ(asked.clarifyingQuestion->question, "Which subject does this belong to?");
+  EXPECT_EQ(asked.clarifyingQuestion->options.size(), 2u);
+  EXPECT_GE(asked.confidence, routing::ASK_THRESHOLD);
+  EXPECT_LT(asked.confidence, routing::DELIVER_THRESHOLD);
+  EXPECT_EQ(asked.type, domain::ItemType::request);
+
+  auto held = router::routeResult(decide(m, "Anyone around today?"), "Anyone around today?", kCatering, nameOf,
+                                  defaultHost());
+  EXPECT_FALSE(held.areaId);
+  EXPECT_EQ(held.confidence, 0);
+  EXPECT_EQ(held.type, domain::ItemType::question);
 }
