@@ -1,13 +1,13 @@
-// Boot without a session, in this order: take bearer material out of the
-// address before any request or rendering (the imports below only define
-// things); load the core and the device language; choose the workspace
-// scope; then render the frame, keyed by the language so that a change of
-// language rebuilds every view.
+// Boot, in this order: take bearer material out of the address before any
+// request or rendering (the imports below only define things); load the core
+// and the device language; then the application restores the session, chooses
+// the workspace scope of its account and renders the frame, keyed by the
+// language so that a change of language rebuilds every view.
 import { render } from 'preact';
-import { App, openWorkspace } from './app.tsx';
+import { App } from './app.tsx';
 import { readyLanguage } from './copy/index.ts';
 import { instantiateCore, useCore } from './core/index.ts';
-import { stripBearerMaterial } from './screens/frame/address.ts';
+import { bearerCaptured, stripBearerMaterial } from './screens/frame/address.ts';
 
 stripBearerMaterial();
 
@@ -19,7 +19,7 @@ async function boot(): Promise<void> {
     readyLanguage(),
   ]);
   useCore(module);
-  render(<App workspace={openWorkspace()} />, root);
+  render(<App signInReturn={bearerCaptured()} />, root);
 }
 
 void boot();

@@ -37,6 +37,7 @@ std::span<const Method> onboardingMethods();
 std::span<const Method> boxMethods();
 std::span<const Method> itemMethods();
 std::span<const Method> itemSubjectsMethods();
+std::span<const Method> sessionMethods();
 
 // Runs `method` with `argJson` and answers with the JSON text of the result.
 std::string call(Core& core, std::string_view method, std::string_view argJson);

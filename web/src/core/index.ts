@@ -48,3 +48,4 @@ export * from './domain.ts';
 export * from './queue.ts';
 export * from './routing.ts';
 export * from './links.ts';
+export * from './session.ts';

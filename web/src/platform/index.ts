@@ -16,12 +16,14 @@ function userAgent(): string {
 
 function describePlatform() {
   const mac = /mac/i.test(userAgent());
+  // The desktop build runs on macOS, Linux (GTK and WebKitGTK) and Windows.
+  const linux = !mac && /linux|x11/i.test(userAgent());
   const phone = phoneShell();
   const desktop = inShell();
   return {
     isDesktop: desktop,
     isMobileApp: phone !== undefined,
-    name: desktop ? (mac ? 'macos' : 'windows') : phone ? phone.platform() : 'web',
+    name: desktop ? (mac ? 'macos' : linux ? 'linux' : 'windows') : phone ? phone.platform() : 'web',
     boxShortcut: mac ? '⌘⇧Space' : 'Ctrl+Shift+Space',
   } as const;
 }
@@ -30,7 +32,7 @@ function describePlatform() {
 export const platform: {
   readonly isDesktop: boolean;
   readonly isMobileApp: boolean;
-  readonly name: 'macos' | 'windows' | 'ios' | 'android' | 'web';
+  readonly name: 'macos' | 'linux' | 'windows' | 'ios' | 'android' | 'web';
   readonly boxShortcut: string;
 } = describePlatform();
 

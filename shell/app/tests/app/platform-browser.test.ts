@@ -111,7 +111,7 @@ test('inside the shell: open-box reaches the handler until stopped, ready is one
     });
     assert.equal(result.opened, 2);
     assert.equal(result.platform.isDesktop, true);
-    assert.equal(result.platform.name, 'windows');  // not a Mac user agent
+    assert.equal(result.platform.name, 'linux');  // Chromium's Linux user agent
     assert.equal(result.permission, 'granted');
     assert.deepEqual(result.links, ['veltrin:one']);
     assert.deepEqual(result.posted, [

@@ -2,6 +2,7 @@
 // a file of its own.
 import { setup } from './setup.ts';
 import { shell } from './shell.ts';
+import { session } from './session.ts';
 import { itemSubjects } from './item-subjects.ts';
 
 export const groups = {
@@ -17,6 +18,7 @@ export const groups = {
   settings: {},
   setup,
   shell,
+  session,
   itemSubjects,
   subjects: {},
   subjectMap: {},

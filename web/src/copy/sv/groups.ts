@@ -2,6 +2,7 @@
 import type { Groups } from '../shape.ts';
 import { setup } from './setup.ts';
 import { shell } from './shell.ts';
+import { session } from './session.ts';
 import { itemSubjects } from './item-subjects.ts';
 
 export const groups: Groups = {
@@ -17,6 +18,7 @@ export const groups: Groups = {
   settings: {},
   setup,
   shell,
+  session,
   itemSubjects,
   subjects: {},
   subjectMap: {},

@@ -67,3 +67,8 @@ export function takeBearerCapture(): BearerCapture | null {
   captured = null;
   return capture;
 }
+
+/** Whether the boot took a sign-in return out of the address (without handing it out). */
+export function bearerCaptured(): boolean {
+  return captured !== null;
+}

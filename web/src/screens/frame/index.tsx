@@ -1,5 +1,6 @@
 // The frame: the one top-level view once the boot has chosen the workspace.
-// It loads the saved workspace, asks once whether the server is reachable,
+// It loads the saved workspace, asks once whether the server is reachable
+// (and with a session loads the company from it, see connection.ts),
 // chooses the whole-window screen on every render (a rule of the core), tells
 // the shell `ready` at the first meaningful paint, runs the 30-second clock,
 // and shows the storage layer's notices, the update notice and the cover while
@@ -15,7 +16,7 @@ import {
   type Persistence,
   type WorkspaceScope,
 } from '../../state/index.ts';
-import { reachable } from './config.ts';
+import { checkServer, type ServerCheck } from './connection.ts';
 import { installFocusStack } from './focus-stack.ts';
 import { Feedback } from './feedback.ts';
 import { useClock, useRevision } from './hooks.ts';
@@ -26,6 +27,8 @@ import { UpdateNotice } from './update-notice.tsx';
 import { workspaceChangesPaused } from './updates.ts';
 import { BoxOverlay } from './overlays.tsx';
 import type { FrameMemory } from './navigation.ts';
+import { OpeningScreen } from './opening.tsx';
+import { SignInScreen } from './sign-in.tsx';
 import { Workspace, type Me } from './workspace.tsx';
 
 export { setUpdateInstalling } from './update.ts';
@@ -44,7 +47,7 @@ type Load = { state: 'loading' } | { state: 'loaded' } | { state: 'failed'; mess
 export function Frame({ store, persistence, scope, memory }: FrameProps) {
   const revision = useRevision(store);
   const [load, setLoad] = useState<Load>({ state: 'loading' });
-  const [server, setServer] = useState({ answered: false, reachable: false });
+  const [server, setServer] = useState<ServerCheck>({ answered: false, reachable: false, providers: null });
   const [feedback] = useState(() => new Feedback());
   const startedAt = useRef(Date.now());
   const [, setGraceOver] = useState(false);
@@ -76,9 +79,15 @@ export function Frame({ store, persistence, scope, memory }: FrameProps) {
 
   useEffect(() => {
     let live = true;
-    persistence.openInto().then(
-      () => live && setLoad({ state: 'loaded' }),
-      (error: unknown) => live && setLoad({ state: 'failed', message: error instanceof Error ? error.message : '' }),
+    const opened = persistence.openInto().then(
+      () => {
+        if (live) setLoad({ state: 'loaded' });
+        return true;
+      },
+      (error: unknown) => {
+        if (live) setLoad({ state: 'failed', message: error instanceof Error ? error.message : '' });
+        return false;
+      },
     );
     let stopBox: (() => void) | null = null;
     void onOpenBox(() => {
@@ -86,7 +95,12 @@ export function Frame({ store, persistence, scope, memory }: FrameProps) {
       setBoxRequests((n) => n + 1);
       setBoxOpen(true);
     }).then((unlisten) => (live ? (stopBox = unlisten) : unlisten()));
-    void reachable(scope.base).then((yes) => live && setServer({ answered: true, reachable: yes }));
+    // The company from the service lands on top of the saved copy, never under it;
+    // nothing is fetched into a workspace that could not be read.
+    void opened.then((ok) => {
+      if (!ok || !live) return;
+      return checkServer(scope, store, persistence, feedback, (check) => live && setServer(check));
+    });
     const grace = setTimeout(() => live && setGraceOver(true), FIRST_SCREEN_GRACE_MS);
     const recovered = () => feedback.showNotice(copy.shell.storageRecovered);
     const failed = () => feedback.showNotice(copy.shell.storageError);
@@ -146,10 +160,17 @@ export function Frame({ store, persistence, scope, memory }: FrameProps) {
           </div>
         </div>
       )}
+      {choice.screen === 'sign_in' && <SignInScreen reachable={server.reachable} providers={server.providers} />}
+      {choice.screen === 'opening' && (
+        <OpeningScreen
+          offline={store.visible<{ connectionStatus?: string }>(['connectionStatus']).connectionStatus === 'offline'}
+          feedback={feedback}
+        />
+      )}
       {choice.screen === 'setup' && (
         <SetupSeam store={store} persistence={persistence} base={scope.base} onFinished={() => persistence.save().catch(() => {})} />
       )}
-      {choice.screen === 'workspace' && me && (
+      {showsWorkspace(choice.screen) && me && (
         <Workspace
           store={store}
           persistence={persistence}
@@ -166,7 +187,7 @@ export function Frame({ store, persistence, scope, memory }: FrameProps) {
           base={scope.base}
         />
       )}
-      {choice.screen !== 'workspace' && boxOpen && !updating && (
+      {!showsWorkspace(choice.screen) && boxOpen && !updating && (
         <BoxOverlay text={boxText} onText={setBoxText} onClose={() => setBoxOpen(false)} />
       )}
       {load.state === 'loaded' && <UpdateNotice store={store} persistence={persistence} />}
@@ -177,6 +198,15 @@ export function Frame({ store, persistence, scope, memory }: FrameProps) {
       )}
     </div>
   );
+}
+
+/**
+ * The workspace, and the first-run screens that are not part of the page yet
+ * (the introduction, the placement step, connecting the company): until they
+ * are, a person who would see one of them works in the workspace.
+ */
+function showsWorkspace(screen: string): boolean {
+  return screen === 'workspace' || screen === 'introduction' || screen === 'placement' || screen === 'connect_company';
 }
 
 /** The setup interview, when its screen is part of the page. */

@@ -235,6 +235,7 @@ export function Workspace(props: WorkspaceProps) {
             <span class="mark-glyph" aria-hidden="true" />
             <span class="mark-name">{copy.shell.productName}</span>
           </button>
+          {hasSession && <CompanyName store={store} />}
           <SearchField actions={searchActions} inputRef={searchInput} revision={revision} />
           <div class="top-actions">
             <button type="button" class="primary" onClick={() => openOverlay('box')}>
@@ -323,6 +324,12 @@ export function Workspace(props: WorkspaceProps) {
       {!updating && nav.overlay === 'onboarding-preview' && Preview && <Preview onClose={closeOverlay} />}
     </OperationsContext.Provider>
   );
+}
+
+/** The signed-in company's name beside the product mark. */
+function CompanyName({ store }: { store: PageStore }) {
+  const name = store.visible<{ companyName?: string | null }>(['companyName']).companyName;
+  return name ? <span class="company-name" data-testid="company-name">{name}</span> : null;
 }
 
 interface MainAreaProps {
