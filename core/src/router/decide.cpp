@@ -33,7 +33,7 @@ constexpr double LEARNED_HALF = 2;
 constexpr double SINGLE_ITEM = 0.33;
 // The weight of "none of these" against the votes: little evidence is never
 // a confident decision.
-constexpr double NONE_WEIGHT = 0.5;
+constexpr double NONE_WEIGHT = 0.3;
 // A name or alias met whole: how strongly each of its words must be met, and
 // what it adds.
 constexpr double COMPLETE_TERM_LEAST = 0.85;
@@ -41,7 +41,7 @@ constexpr double TERM_BONUS = 1.0;
 // A word that decided: its vote for the subject.
 constexpr double DECIDING_VOTE = 0.3;
 // A word that is the subject's alone: most of its weight on that subject.
-constexpr double OWN_WORD_SHARE = 0.75;
+constexpr double OWN_WORD_SHARE = 0.6;
 // Nothing fits below this; a question is asked between this and routing.
 constexpr double LEAST_FIT = 0.3;
 constexpr double ROUTE_CONFIDENCE = 0.65;
@@ -90,7 +90,7 @@ std::map<std::uint32_t, double> matchesOf(const Model& model, const Word& word) 
     // Compared with diacritics: "Kuchen" (cake) does not hold "küch" (kitchen).
     if (std::size_t at = word.written.find(known.stem); at != std::string::npos) {
       const std::size_t after = length(std::string_view(word.written).substr(at + known.stem.size()));
-      if (at == 0 && after <= INFLECTION_SLACK) {
+      if (at == 0 && after <= std::min(INFLECTION_SLACK, knownLength - 1)) {
         // The same word with an ending the stemmer left on ("badrummet", "köket").
         strength = INFLECTION_STRENGTH;
       } else if (after <= INFLECTION_SLACK && knownLength >= LEAST_HEAD_LENGTH) {
