@@ -42,6 +42,7 @@ constexpr double TERM_BONUS = 1.0;
 constexpr double DECIDING_VOTE = 0.3;
 // A word that is the subject's alone: most of its weight on that subject.
 constexpr double OWN_WORD_SHARE = 0.6;
+constexpr double OWN_NAME_SHARE = 0.75;
 // Nothing fits below this; a question is asked between this and routing.
 constexpr double LEAST_FIT = 0.3;
 constexpr double ROUTE_CONFIDENCE = 0.65;
@@ -123,6 +124,7 @@ struct Vote {
   std::uint32_t wordId = 0;
   double vote = 0;
   double share = 0;        // how much of the word's weight is on this subject
+  double seedShare = 0;    // the same among the subjects' names and aliases
   std::uint32_t items = 0; // learned items of the subject holding the word
 };
 
@@ -147,7 +149,9 @@ bool enoughToRoute(const Tally& tally) {
   for (const Vote& vote : tally.votes) {
     if (vote.vote < DECIDING_VOTE) continue;
     ++deciding;
-    if (vote.share >= OWN_WORD_SHARE && (tally.completesTerm || vote.items >= 2)) ownWord = true;
+    // A name or alias of this subject alone, or a word its own work taught.
+    if ((tally.completesTerm && vote.seedShare >= OWN_NAME_SHARE) || (vote.items >= 2 && vote.share >= OWN_WORD_SHARE))
+      ownWord = true;
   }
   return deciding >= 2 || (deciding == 1 && ownWord);
 }
@@ -183,15 +187,18 @@ Decision decide(const Model& model, std::string_view body, const Host& host) {
     std::vector<Vote> best(model.subjects.size());  // this word's strongest vote per subject
     for (const auto& [id, strength] : met[w]) {
       const VocabularyWord& known = model.vocabulary[id];
-      double total = 0;
-      for (const Posting& posting : known.postings) total += affinity(posting);
+      double total = 0, seeds = 0;
+      for (const Posting& posting : known.postings) {
+        total += affinity(posting);
+        seeds += posting.seed;
+      }
       if (total <= 0) continue;
       for (const Posting& posting : known.postings) {
         const double a = affinity(posting);
         const double share = a / total;
         const double vote = strength * a * share;
         if (vote > best[posting.subject].vote)
-          best[posting.subject] = {w, id, vote, share, posting.items};
+          best[posting.subject] = {w, id, vote, share, seeds > 0 ? posting.seed / seeds : 0, posting.items};
       }
     }
     for (std::uint32_t s = 0; s < best.size(); ++s)
