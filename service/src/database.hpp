@@ -36,6 +36,7 @@ public:
   Statement& bind(int index, std::string_view text);
   Statement& bind(int index, std::int64_t number);
   Statement& bindNull(int index);
+  Statement& bindBlob(int index, std::string_view bytes);
 
   // True while a row is ready, false once the statement is done.
   std::expected<bool, DbError> step();
@@ -47,6 +48,7 @@ public:
   std::int64_t columnInt(int index) const;
   std::string columnText(int index) const;
   bool columnIsNull(int index) const;
+  std::string columnBlob(int index) const;
 
 private:
   friend class Database;

@@ -9,6 +9,7 @@
 #include <boost/beast/http/parser.hpp>
 #include <boost/beast/http/read.hpp>
 #include <boost/beast/http/write.hpp>
+#include <boost/beast/websocket/rfc6455.hpp>
 
 #include <sys/resource.h>
 
@@ -132,6 +133,10 @@ private:
 
   void answer() {
     Request request = parser_->release();
+    if (server_.upgrade_ && !closing_ && boost::beast::websocket::is_upgrade(request)) {
+      stream_.expires_never();
+      return server_.upgrade_(std::move(stream_), std::move(request));
+    }
     Response response = server_.handler_(request);
     if (closing_) response.keep_alive(false);
     send(std::move(response));

@@ -10,6 +10,7 @@
 #include <boost/asio/io_context.hpp>
 #include <boost/asio/ip/tcp.hpp>
 #include <boost/asio/steady_timer.hpp>
+#include <boost/beast/core/tcp_stream.hpp>
 
 #include <chrono>
 #include <cstddef>
@@ -40,6 +41,8 @@ class HttpConnection;
 class HttpServer {
 public:
   using Handler = std::function<Response(const Request&)>;
+  // Takes over a connection whose request asks for a WebSocket upgrade.
+  using UpgradeHandler = std::function<void(boost::beast::tcp_stream, Request)>;
 
   // Binds and starts accepting on `io`. Port 0 takes any free port.
   static std::expected<std::unique_ptr<HttpServer>, std::string> listen(boost::asio::io_context& io,
@@ -52,6 +55,9 @@ public:
   ~HttpServer();
 
   boost::asio::ip::tcp::endpoint endpoint() const { return endpoint_; }
+
+  // Without an upgrade handler an upgrade request is answered like any other.
+  void onUpgrade(UpgradeHandler handler) { upgrade_ = std::move(handler); }
 
   // Stops accepting, closes idle connections and lets answers in flight
   // finish (up to the grace period). io_context::run returns once every
@@ -74,6 +80,7 @@ private:
   boost::asio::steady_timer graceTimer_;
   boost::asio::ip::tcp::endpoint endpoint_;
   Handler handler_;
+  UpgradeHandler upgrade_;
   ServerLimits limits_;
   std::size_t connectionCap_ = 0;
   std::unordered_set<HttpConnection*> connections_;

@@ -48,7 +48,10 @@ std::string usage() {
          "  --host    address to listen on (default 127.0.0.1)\n"
          "  --port    port to listen on, 0 for any free port (default 8080)\n"
          "  --db      SQLite database file (default $XDG_DATA_HOME/com.veltrin.app/service/veltrin.sqlite3)\n"
-         "  --assets  the built page to serve (default build/web of the build tree holding this program)\n";
+         "  --assets  the built page to serve (default build/web of the build tree holding this program)\n"
+         "       veltrin-service --db PATH --seed COMPANY.json --tokens OUT.json\n"
+         "  --seed    create the company described in COMPANY.json and exit\n"
+         "  --tokens  where to write one session token per person (mode 0600)\n";
 }
 
 std::expected<ServiceOptions, std::string> parseOptions(std::span<const std::string_view> args,
@@ -69,7 +72,8 @@ std::expected<ServiceOptions, std::string> parseOptions(std::span<const std::str
       name = arg.substr(0, equals);
       value = arg.substr(equals + 1);
     }
-    if (name != "--host" && name != "--port" && name != "--db" && name != "--assets") {
+    if (name != "--host" && name != "--port" && name != "--db" && name != "--assets" && name != "--seed" &&
+        name != "--tokens") {
       return std::unexpected("Unknown option \"" + std::string(arg) + "\".");
     }
     if (!value) {
@@ -87,12 +91,18 @@ std::expected<ServiceOptions, std::string> parseOptions(std::span<const std::str
       return std::unexpected(std::string(name) + " needs a non-empty path.");
     } else if (name == "--db") {
       database = std::filesystem::path(*value);
+    } else if (name == "--seed") {
+      options.seed = std::filesystem::path(*value);
+    } else if (name == "--tokens") {
+      options.tokens = std::filesystem::path(*value);
     } else {
       assets = std::filesystem::path(*value);
     }
   }
 
   if (options.help) return options;
+  if (options.seed.has_value() != options.tokens.has_value())
+    return std::unexpected(std::string("--seed and --tokens go together."));
   if (database) {
     options.database = *database;
   } else {

@@ -18,6 +18,10 @@ struct ServiceOptions {
   std::filesystem::path database;
   std::filesystem::path assets;
   bool help = false;
+  // Seeding: create the company of this file, write its people's session
+  // tokens to `tokens`, and exit.
+  std::optional<std::filesystem::path> seed;
+  std::optional<std::filesystem::path> tokens;
 };
 
 // What the defaults are derived from, passed in so parsing stays pure.
@@ -27,7 +31,7 @@ struct OptionsEnvironment {
   std::filesystem::path executable;  // this program's own path
 };
 
-// Reads `--host`, `--port`, `--db`, `--assets` (each as `--flag value` or
+// Reads `--host`, `--port`, `--db`, `--assets`, `--seed`, `--tokens` (each as `--flag value` or
 // `--flag=value`) and `--help`. Errors are one readable sentence.
 std::expected<ServiceOptions, std::string> parseOptions(std::span<const std::string_view> args,
                                                         const OptionsEnvironment& environment);

@@ -47,6 +47,9 @@ Response Router::route(const Request& request) {
     return response;
   }
   if (pathOf(request) == "/health") return isRead(request) ? health(request) : methodNotAllowed(request);
+  if (api_) {
+    if (auto answer = api_->handle(request)) return std::move(*answer);
+  }
   return isRead(request) ? page(request) : methodNotAllowed(request);
 }
 

@@ -98,8 +98,62 @@ constexpr std::string_view firstSchema[] = {
     " PRIMARY KEY (company_id, id))",
 };
 
-constexpr std::array<Migration, 1> allMigrations{
+// Files, per-person queue state, the notification feed, reply receipts and
+// the scheduler's record of what it already did.
+constexpr std::string_view connectedSchema[] = {
+    "ALTER TABLE companies ADD COLUMN map_seq INTEGER NOT NULL DEFAULT 0",
+    "ALTER TABLE companies ADD COLUMN settings_seq INTEGER NOT NULL DEFAULT 0",
+
+    // Stored under the attachment id; the person's file name is only data.
+    "CREATE TABLE attachments ("
+    " company_id TEXT NOT NULL REFERENCES companies(id) ON DELETE CASCADE,"
+    " id TEXT NOT NULL,"
+    " item_id TEXT NOT NULL,"
+    " person_id TEXT NOT NULL,"
+    " filename TEXT NOT NULL,"
+    " content_type TEXT NOT NULL,"
+    " bytes INTEGER NOT NULL,"
+    " uploaded_at TEXT NOT NULL,"
+    " seq INTEGER NOT NULL,"
+    " data BLOB NOT NULL,"
+    " PRIMARY KEY (company_id, id))",
+    "CREATE INDEX attachments_by_item ON attachments(company_id, item_id)",
+
+    "CREATE TABLE queue_prefs ("
+    " company_id TEXT NOT NULL REFERENCES companies(id) ON DELETE CASCADE,"
+    " person_id TEXT NOT NULL,"
+    " ordered TEXT NOT NULL,"  // JSON list of item ids
+    " pinned TEXT NOT NULL,"   // JSON list of item ids
+    " PRIMARY KEY (company_id, person_id))",
+
+    "CREATE TABLE notifications ("
+    " company_id TEXT NOT NULL REFERENCES companies(id) ON DELETE CASCADE,"
+    " id TEXT NOT NULL,"
+    " person_id TEXT NOT NULL,"
+    " item_id TEXT NOT NULL,"
+    " at TEXT NOT NULL,"
+    " kind TEXT NOT NULL,"
+    " PRIMARY KEY (company_id, id))",
+    "CREATE INDEX notifications_by_person ON notifications(company_id, person_id, at)",
+
+    "CREATE TABLE reply_receipts ("
+    " company_id TEXT NOT NULL REFERENCES companies(id) ON DELETE CASCADE,"
+    " event_id TEXT NOT NULL,"
+    " person_id TEXT NOT NULL,"
+    " kind TEXT NOT NULL,"
+    " at TEXT NOT NULL,"
+    " PRIMARY KEY (company_id, event_id, person_id, kind))",
+
+    "CREATE TABLE system_runs ("
+    " company_id TEXT NOT NULL REFERENCES companies(id) ON DELETE CASCADE,"
+    " key TEXT NOT NULL,"
+    " at TEXT NOT NULL,"
+    " PRIMARY KEY (company_id, key))",
+};
+
+constexpr std::array<Migration, 2> allMigrations{
     Migration{1, firstSchema},
+    Migration{2, connectedSchema},
 };
 
 std::expected<bool, DbError> hasVersionTable(Database& db) {

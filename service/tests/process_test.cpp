@@ -8,6 +8,7 @@
 #include <spawn.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -16,6 +17,8 @@
 #include <optional>
 #include <thread>
 #include <vector>
+
+#include <veltrin/json.hpp>
 
 #include "database.hpp"
 #include "schema.hpp"
@@ -235,6 +238,33 @@ TEST(ServiceProcess, RefusesToStartWithAReason) {
   }
   holder.signal(SIGTERM);
   EXPECT_EQ(holder.waitForExit(), 0);
+}
+
+TEST(ServiceProcess, SeedingWritesPrivateTokensAndNeverPrintsThem) {
+  TempDir dir;
+  auto db = (dir.path() / "seeded.sqlite3").string();
+  auto tokens = dir.path() / "tokens.json";
+  Child child({"--db", db, "--seed", VELTRIN_EXAMPLE_SEED, "--tokens", tokens.string()}, {});
+  std::string said = child.readLine();
+  EXPECT_EQ(child.waitForExit(), 0) << child.readAllErrors();
+  EXPECT_NE(said.find("seeded company co_lindqvist with 3 people"), std::string::npos) << said;
+
+  struct stat info {};
+  ASSERT_EQ(::stat(tokens.c_str(), &info), 0);
+  EXPECT_EQ(info.st_mode & 0777, 0600u);
+  auto written = json::parse(testing::readFile(tokens));
+  ASSERT_TRUE(written && written->asObject());
+  EXPECT_EQ(written->asObject()->size(), 3u);
+  for (const auto& [person, token] : *written->asObject()) {
+    ASSERT_TRUE(token.asString());
+    EXPECT_EQ(said.find(*token.asString()), std::string::npos);
+  }
+
+  // The same company twice is refused and leaves the first one alone.
+  Child again({"--db", db, "--seed", VELTRIN_EXAMPLE_SEED, "--tokens", (dir.path() / "t2.json").string()}, {});
+  EXPECT_EQ(again.waitForExit(), 1);
+  EXPECT_NE(again.readAllErrors().find("already exists"), std::string::npos);
+  EXPECT_FALSE(std::filesystem::exists(dir.path() / "t2.json"));
 }
 
 }  // namespace

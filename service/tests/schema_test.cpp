@@ -33,8 +33,10 @@ TEST(Schema, FreshDatabaseGetsEveryTableAndItsVersion) {
   auto version = migrate(*db);
   ASSERT_TRUE(version) << version.error().message;
   EXPECT_EQ(*version, latestSchemaVersion());
-  EXPECT_EQ(tableNames(*db), (std::set<std::string>{"schema_version", "companies", "people", "sessions", "subjects",
-                                                    "items", "events", "operations"}));
+  EXPECT_EQ(tableNames(*db),
+            (std::set<std::string>{"schema_version", "companies", "people", "sessions", "subjects", "items", "events",
+                                   "operations", "attachments", "queue_prefs", "notifications", "reply_receipts",
+                                   "system_runs"}));
   EXPECT_EQ(schemaVersion(*db).value(), latestSchemaVersion());
 }
 
