@@ -38,6 +38,8 @@ constexpr double NONE_WEIGHT = 0.3;
 // what it adds.
 constexpr double COMPLETE_TERM_LEAST = 0.85;
 constexpr double TERM_BONUS = 1.0;
+// An alias is a hint of the subject's words; its name is the subject.
+constexpr double ALIAS_SHARE_OF_BONUS = 0.5;
 // A word that decided: its vote for the subject.
 constexpr double DECIDING_VOTE = 0.3;
 // A word that is the subject's alone: most of its weight on that subject.
@@ -220,7 +222,7 @@ Decision decide(const Model& model, std::string_view body, const Host& host) {
           auto found = met[start + k].find(term.wordIds[k]);
           weakest = std::min(weakest, found == met[start + k].end() ? 0.0 : found->second);
         }
-        if (weakest >= COMPLETE_TERM_LEAST) completed = std::max(completed, weakest);
+        if (weakest >= COMPLETE_TERM_LEAST) completed = std::max(completed, weakest * (term.isName ? 1.0 : ALIAS_SHARE_OF_BONUS));
       }
     if (completed > 0) {
       tallies[s].completesTerm = true;

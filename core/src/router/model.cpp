@@ -33,20 +33,22 @@ Posting& postingFor(VocabularyWord& word, std::uint32_t subject) {
   return word.postings.back();
 }
 
-void addSeedText(Model& model, std::uint32_t subject, std::string_view text, float weight, bool term,
+enum class SeedKind : std::uint8_t { name, alias, context };
+
+void addSeedText(Model& model, std::uint32_t subject, std::string_view text, float weight, SeedKind kind,
                  const Host& host) {
   // The words of a longer name share its weight: "new starter" is about new
   // starters, and "new" alone says much less.
   const std::vector<Word> words = wordsOf(text, model.language, model.stemmer.get(), host);
   const float each = weight / std::sqrt(static_cast<float>(std::max<std::size_t>(words.size(), 1)));
-  Term made;
+  Term made{{}, kind == SeedKind::name};
   for (const Word& word : words) {
     std::uint32_t id = internWord(model, word);
     Posting& posting = postingFor(model.vocabulary[id], subject);
     posting.seed = std::max(posting.seed, each);
     made.wordIds.push_back(id);
   }
-  if (term && !made.wordIds.empty()) model.subjects[subject].terms.push_back(std::move(made));
+  if (kind != SeedKind::context && !made.wordIds.empty()) model.subjects[subject].terms.push_back(std::move(made));
 }
 
 void unlearn(Model& model, const std::string& itemId) {
@@ -94,15 +96,15 @@ Model buildModel(const std::vector<domain::Area>& areas, const std::vector<SeedE
   for (const domain::Area& area : routing::routingCandidates(areas)) {
     const auto subject = static_cast<std::uint32_t>(model.subjects.size());
     model.subjects.push_back({area.id, area.name, {}, {}});
-    addSeedText(model, subject, area.name, NAME_WEIGHT, true, host);
-    for (const std::string& alias : area.aliases) addSeedText(model, subject, alias, ALIAS_WEIGHT, true, host);
-    if (area.brand && !area.brand->empty()) addSeedText(model, subject, *area.brand, ALIAS_WEIGHT, true, host);
+    addSeedText(model, subject, area.name, NAME_WEIGHT, SeedKind::name, host);
+    for (const std::string& alias : area.aliases) addSeedText(model, subject, alias, ALIAS_WEIGHT, SeedKind::alias, host);
+    if (area.brand && !area.brand->empty()) addSeedText(model, subject, *area.brand, ALIAS_WEIGHT, SeedKind::alias, host);
     // The groups a subject sits in, up to the top: "Kitchen" under "Restaurant".
     std::optional<std::string> parentId = domain::parentOf(area);
     for (int depth = 0; parentId && depth < 8; ++depth) {
       const domain::Area* parent = domain::findArea(areas, *parentId);
       if (parent == nullptr) break;
-      addSeedText(model, subject, parent->name, PARENT_WEIGHT, false, host);
+      addSeedText(model, subject, parent->name, PARENT_WEIGHT, SeedKind::context, host);
       parentId = domain::parentOf(*parent);
     }
   }

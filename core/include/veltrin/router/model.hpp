@@ -88,6 +88,7 @@ struct VocabularyWord {
 };
 struct Term {
   std::vector<std::uint32_t> wordIds;  // a name or alias, by its words
+  bool isName = false;                 // the subject's own name, not an alias
 };
 struct SubjectEntry {
   std::string areaId;
