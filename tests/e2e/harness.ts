@@ -53,7 +53,7 @@ const requireFromWeb = createRequire(resolve(import.meta.dirname, '..', '..', 'w
 const { chromium } = requireFromWeb('playwright-core') as typeof Playwright;
 
 export const repositoryRoot = resolve(import.meta.dirname, '..', '..');
-const serviceBinary = process.env.VELTRIN_SERVICE_BIN
+export const serviceBinary = process.env.VELTRIN_SERVICE_BIN
   ? resolve(process.env.VELTRIN_SERVICE_BIN)
   : join(repositoryRoot, 'build', 'native', 'service', 'veltrin-service');
 const builtPage = process.env.VELTRIN_WEB_OUT ? resolve(process.env.VELTRIN_WEB_OUT) : join(repositoryRoot, 'build', 'web');

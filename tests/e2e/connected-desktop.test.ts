@@ -1,0 +1,55 @@
+// The connected mode in the desktop app, under Xvfb with a real Secret
+// Service: the run script's sign-in puts the seeded person's session in the
+// session vault, the app opens the company from the service, still does after
+// a restart, and a session ended on the service ends on screen with its
+// sentence and leaves the vault.
+import { test } from 'node:test';
+import assert from 'node:assert/strict';
+import { createHash } from 'node:crypto';
+import { join } from 'node:path';
+import { repositoryRoot, startService } from './harness.ts';
+import { expiredSentence, revoke, seedCompany, seedFile } from './connected-fixture.ts';
+import { run, Session, Shell, waitFor } from '../../shell/app/tests/app/harness.ts';
+
+const signInScript = join(repositoryRoot, 'scripts', 'sign-in-seeded.sh');
+
+function shownText(shell: Shell, selector: string): Promise<string | null> {
+  return shell.eval(`return document.querySelector(${JSON.stringify(selector)})?.textContent ?? null`);
+}
+
+test('the desktop app opens the seeded company from the vault, across a restart, until the service ends the session', async (t) => {
+  const company = await seedCompany();
+  t.after(() => company.remove());
+  // The desktop page may reach only the loopback service on its default port.
+  const service = await startService({ port: 8080, db: company.dbPath });
+  t.after(() => service.stop());
+  const session = await Session.start();
+  t.after(() => session.stop());
+  const env = { ...session.env, VELTRIN_SERVICE_URL: service.url };
+
+  const signedIn = await run(signInScript, [service.url, company.tokensPath, seedFile], env);
+  assert.equal(signedIn.code, 0, signedIn.stderr);
+  const account = `session:${createHash('sha256').update(service.url).digest('hex')}`;
+  const stored = await run('secret-tool', ['lookup', 'service', 'com.veltrin.secure-storage.v1', 'account', account], env);
+  const token = company.firstToken;
+  assert.equal(JSON.parse(stored.stdout).token, token);
+
+  const opensCompany = async () => {
+    const shell = Shell.launch(env);
+    await shell.started();
+    const name = await waitFor('the company name', async () => (await shownText(shell, '[data-testid="company-name"]')) ?? undefined);
+    assert.equal(name, company.seed.name);
+    return shell;
+  };
+  await (await opensCompany()).stop();
+  const again = await opensCompany();
+  await again.stop();
+
+  await revoke(service.url, token);
+  const ended = Shell.launch(env);
+  await ended.bridgeReady();
+  await waitFor('the ended sentence', async () => (await shownText(ended, '.sign-in [role="alert"]')) === expiredSentence, 30_000);
+  await ended.stop();
+  const after = await run('secret-tool', ['lookup', 'service', 'com.veltrin.secure-storage.v1', 'account', account], env);
+  assert.equal(after.stdout.trim(), '', 'the ended session left the vault');
+});

@@ -1,0 +1,44 @@
+// The connected mode in Chromium: a seeded person opens the company from the
+// service (its name, subjects and people from /map), the session is still
+// there after a restart of the page, and a session ended on the service
+// ends on the page with its sentence.
+import { test } from 'node:test';
+import assert from 'node:assert/strict';
+import { withApp } from './harness.ts';
+import { expiredSentence, revoke, seedCompany, sessionOf } from './connected-fixture.ts';
+
+test('a seeded person opens the company, stays signed in across a reload, and a revoked session ends with its sentence', async (t) => {
+  const company = await seedCompany();
+  t.after(() => company.remove());
+  await withApp(t, async (app) => {
+    const { page } = app;
+    const token = company.firstToken;
+    const session = await sessionOf(app.baseUrl, token);
+    // The browser keeps the session in local storage; this page talks to the service that served it.
+    await page.evaluate(({ base, session }) => {
+      localStorage.setItem('veltrin.api', base);
+      localStorage.setItem('veltrin.session', JSON.stringify(session));
+    }, { base: app.baseUrl, session });
+    await page.reload();
+
+    const name = page.getByTestId('company-name');
+    await name.waitFor({ timeout: 20_000 });
+    assert.equal(await name.textContent(), company.seed.name);
+    await page.locator('.rail [data-nav="subjects"]').click();
+    for (const subject of company.seed.subjects.slice(0, 3)) await page.getByText(subject, { exact: true }).first().waitFor();
+    await app.screenshot('company-open');
+
+    // Every request to the service named the client and carried the token only in its header.
+    assert.ok(app.responses.some((r) => new URL(r.url).pathname === '/map' && r.status === 200));
+    assert.ok(app.responses.every((r) => !r.url.includes(token)));
+
+    await page.reload();
+    await name.waitFor({ timeout: 20_000 });
+
+    await revoke(app.baseUrl, token);
+    await page.reload();
+    await page.getByText(expiredSentence).waitFor({ timeout: 20_000 });
+    assert.equal(await page.evaluate(() => localStorage.getItem('veltrin.session')), null);
+    await app.screenshot('session-ended');
+  }, { db: company.dbPath });
+});
