@@ -42,3 +42,25 @@ test('a seeded person opens the company, stays signed in across a reload, and a 
     await app.screenshot('session-ended');
   }, { db: company.dbPath });
 });
+
+test('with the service out of reach a first opening says so, and signing out on this device leaves the company', async (t) => {
+  const company = await seedCompany();
+  t.after(() => company.remove());
+  await withApp(t, async (app) => {
+    const { page } = app;
+    const session = await sessionOf(app.baseUrl, company.firstToken);
+    // A port nothing listens on: the page is served, the service it is pointed at is not there.
+    await page.evaluate((session) => {
+      localStorage.setItem('veltrin.api', 'http://127.0.0.1:9');
+      localStorage.setItem('veltrin.session', JSON.stringify(session));
+    }, session);
+    await page.reload();
+    await page.getByRole('heading', { name: 'Opening your company' }).waitFor({ timeout: 20_000 });
+    await page.getByText('Connect to open this company for the first time. Your saved work stays on this device.').waitFor();
+    await app.screenshot('opening-offline');
+    await page.getByRole('button', { name: 'Sign out on this device' }).click();
+    // With no session and no service this build offers its local workspace.
+    await page.locator('[data-screen="setup"]').waitFor({ timeout: 20_000 });
+    assert.equal(await page.evaluate(() => localStorage.getItem('veltrin.session')), null);
+  }, { db: company.dbPath });
+});
