@@ -2,6 +2,8 @@
 
 #include <cstdio>
 
+#include "veltrin/instant_range.hpp"
+
 namespace veltrin {
 
 namespace {
@@ -62,14 +64,18 @@ int weekday(CivilDate date) {
   return static_cast<int>(((days % 7) + 11) % 7);  // 1970-01-01 was a Thursday (4)
 }
 
+std::string instantOutOfRange() { return "The date is out of range."; }
+
 std::string formatInstant(std::int64_t ms) {
   std::int64_t days = floorDiv(ms, kDayMs);
   std::int64_t rest = ms - days * kDayMs;
   CivilDate d = civilFromDays(days);
-  char buf[40];
-  std::snprintf(buf, sizeof buf, "%04d-%02d-%02dT%02d:%02d:%02d.%03dZ", d.year, d.month, d.day,
-                static_cast<int>(rest / 3'600'000), static_cast<int>(rest / 60'000 % 60),
-                static_cast<int>(rest / 1000 % 60), static_cast<int>(rest % 1000));
+  char buf[48];
+  const char* form = d.year >= 0 && d.year <= 9999 ? "%04d-%02d-%02dT%02d:%02d:%02d.%03dZ"
+                                                   : "%+07d-%02d-%02dT%02d:%02d:%02d.%03dZ";
+  std::snprintf(buf, sizeof buf, form, d.year, d.month, d.day, static_cast<int>(rest / 3'600'000),
+                static_cast<int>(rest / 60'000 % 60), static_cast<int>(rest / 1000 % 60),
+                static_cast<int>(rest % 1000));
   return buf;
 }
 
@@ -90,12 +96,28 @@ std::expected<CivilDate, std::string> parseDate(std::string_view s) {
 
 std::expected<std::int64_t, std::string> parseInstant(std::string_view s) {
   auto bad = [&] { return std::unexpected("Not an instant: " + std::string(s)); };
+  // An expanded year: a sign and six digits, "-000000" excepted (Date.parse
+  // refuses it); read it as a four-digit year would be, then put it back.
+  int expandedYear = 0;
+  bool expanded = !s.empty() && (s[0] == '+' || s[0] == '-');
+  if (expanded) {
+    if (!digits(s, 1, 6, expandedYear) || (s[0] == '-' && expandedYear == 0)) return bad();
+    if (s[0] == '-') expandedYear = -expandedYear;
+    s.remove_prefix(3);  // "+YYYYYY-…" → "YYYY-…" with the last four digits
+  }
   if (s.size() < 10) return bad();
   auto date = parseDate(s.substr(0, 10));
   if (!date) return bad();
+  // The day was checked against the year's last four digits, which share its
+  // leap years (they repeat every 400).
+  if (expanded) date->year = expandedYear;
   std::int64_t ms = daysFromCivil(*date) * kDayMs;
+  auto done = [&](std::int64_t value) -> std::expected<std::int64_t, std::string> {
+    if (!instantInRange(value)) return bad();
+    return value;
+  };
   std::size_t p = 10;
-  if (p == s.size()) return ms;  // a date alone is midnight UTC, as Date.parse reads it
+  if (p == s.size()) return done(ms);  // a date alone is midnight UTC, as Date.parse reads it
   if (s[p] != 'T') return bad();
   ++p;
   int hh, mm, ss = 0, frac = 0;
@@ -120,12 +142,12 @@ std::expected<std::int64_t, std::string> parseInstant(std::string_view s) {
   if (hh > 24 || mm > 59 || ss > 59 || (hh == 24 && (mm || ss || frac))) return bad();
   ms += hh * 3'600'000LL + mm * 60'000LL + ss * 1000LL + frac;
   if (p == s.size()) return bad();  // a local time without zone is not an instant here
-  if (s[p] == 'Z' && p + 1 == s.size()) return ms;
+  if (s[p] == 'Z' && p + 1 == s.size()) return done(ms);
   if ((s[p] == '+' || s[p] == '-') && s.size() == p + 6 && s[p + 3] == ':') {
     int oh, om;
     if (!digits(s, p + 1, 2, oh) || !digits(s, p + 4, 2, om) || oh > 23 || om > 59) return bad();
     std::int64_t offset = (oh * 60LL + om) * 60'000;
-    return s[p] == '+' ? ms - offset : ms + offset;
+    return done(s[p] == '+' ? ms - offset : ms + offset);
   }
   return bad();
 }

@@ -3,10 +3,8 @@
 // shell and the page agree on what an address is and where it leads.
 //
 // The parser is the same code natively and in wasm. Internationalised domain
-// names are turned into their ASCII form with the host's Unicode
-// normalisation and lower-casing plus punycode; no IDNA library is involved.
-// What that approximation of UTS #46 does not cover is listed in
-// core/src/url/domain.cpp.
+// names are turned into their ASCII form by the host (UTS #46: ICU natively,
+// the web view's address parser in the page); see core/src/url/domain.cpp.
 #pragma once
 
 #include <cstdint>

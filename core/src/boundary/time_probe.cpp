@@ -3,6 +3,7 @@
 #include "veltrin/args.hpp"
 #include "veltrin/boundary.hpp"
 #include "veltrin/instant.hpp"
+#include "veltrin/time/zone.hpp"
 
 namespace veltrin {
 
@@ -15,7 +16,7 @@ MethodResult timeProbe(Core& core, const json::Value& arg) {
   if (!at) return std::unexpected(at.error());
   auto instant = parseInstant(*at);
   if (!instant) return std::unexpected(instant.error());
-  auto offset = core.host.zoneOffsetMs(*zone, *instant);
+  auto offset = zoneOffsetMs(*instant, Zone{core.host, *zone});
   if (!offset) return std::unexpected(offset.error());
   auto date = core.host.localDate(*zone, *instant);
   if (!date) return std::unexpected(date.error());

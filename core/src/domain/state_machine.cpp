@@ -2,8 +2,10 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 #include "veltrin/domain/text.hpp"
+#include "veltrin/domain/version.hpp"
 #include "veltrin/instant.hpp"
 
 namespace veltrin::domain {
@@ -33,10 +35,22 @@ bool contains(const std::vector<std::string>& list, std::string_view value) {
   return std::ranges::find(list, value) != list.end();
 }
 
+}  // namespace
+
+std::expected<std::int64_t, std::string> nextVersion(std::int64_t version) {
+  if (version >= std::numeric_limits<std::int64_t>::max())
+    return std::unexpected("This work has changed too many times to change again.");
+  return version + 1;
+}
+
+namespace {
+
 // The item as it will be after the change: the caller applies its patch.
-Item advanced(const Item& item, const ActionContext& ctx) {
+std::expected<Item, std::string> advanced(const Item& item, const ActionContext& ctx) {
+  auto version = nextVersion(item.version);
+  if (!version) return std::unexpected(version.error());
   Item next = item;
-  next.version = item.version + 1;
+  next.version = *version;
   next.updatedAt = ctx.now;
   return next;
 }
@@ -97,7 +111,9 @@ json::Value orNull(const Nullable<std::string>& value) { return value ? json::Va
 
 Result deliver(const Item& item, const ActionContext& ctx) {
   if (item.state != ItemState::scheduled) return refuse("Only a scheduled item can be delivered.");
-  Item next = advanced(item, ctx);
+  auto step = advanced(item, ctx);
+  if (!step) return std::unexpected(step.error());
+  Item next = std::move(*step);
   next.state = ItemState::open;
   next.deliveredAt = ctx.now;
   return changed(std::move(next), event(item, ctx, {EventKind::delivered}));
@@ -108,7 +124,9 @@ Result assignUnclaimed(const Item& item, std::string_view toOwnerId, const Actio
   if (item.state != ItemState::open || !item.deliveredAt) return refuse("Only delivered, open work can be assigned.");
   if (item.ownerId) return refuse("Someone is already responsible for this.");
   if (!contains(eligibleOwnersOf(item), toOwnerId)) return refuse("Choose one of the subject owners.");
-  Item next = advanced(item, ctx);
+  auto step = advanced(item, ctx);
+  if (!step) return std::unexpected(step.error());
+  Item next = std::move(*step);
   next.ownerId = std::string(toOwnerId);
   next.claimedAt = ctx.now;
   return changed(std::move(next), event(item, ctx,
@@ -127,7 +145,9 @@ Result handOffHeld(const Item& item, const HandOffTarget& target, std::string_vi
   if (!target.areaId && owners.size() != 1) return refuse("Without a subject the work needs exactly one owner.");
 
   const bool single = owners.size() == 1;
-  Item next = advanced(item, ctx);
+  auto step = advanced(item, ctx);
+  if (!step) return std::unexpected(step.error());
+  Item next = std::move(*step);
   next.areaId = target.areaId;
   next.eligibleOwnerIds = owners;
   next.ownerId = single ? Nullable<std::string>(owners.front()) : std::nullopt;
@@ -153,7 +173,9 @@ Result handOffHeld(const Item& item, const HandOffTarget& target, std::string_vi
 
 Result wake(const Item& item, const ActionContext& ctx) {
   if (item.state != ItemState::snoozed) return refuse("This item is not snoozed.");
-  Item next = advanced(item, ctx);
+  auto step = advanced(item, ctx);
+  if (!step) return std::unexpected(step.error());
+  Item next = std::move(*step);
   next.state = ItemState::open;
   next.snoozedUntil.reset();
   return Transition{std::move(next), {}};
@@ -163,7 +185,9 @@ Result nudge(const Item& item, const ActionContext& ctx) {
   if (item.state != ItemState::open) return refuse("Only an open item is nudged.");
   if (item.type == ItemType::fyi) return refuse("An FYI is never nudged.");
   if (item.dueIsInferred) return refuse("Nobody set this deadline, so nobody is chased about it.");
-  return changed(advanced(item, ctx), event(item, ctx, {EventKind::nudged}));
+  auto next = advanced(item, ctx);
+  if (!next) return std::unexpected(next.error());
+  return changed(std::move(*next), event(item, ctx, {EventKind::nudged}));
 }
 
 Result escalate(const Item& item, std::string_view toOwnerId, std::string_view deliverAt, std::string_view reason,
@@ -174,7 +198,9 @@ Result escalate(const Item& item, std::string_view toOwnerId, std::string_view d
   if (reason == "deadline_passed" && item.dueIsInferred)
     return refuse("Nobody set this deadline, so it does not escalate.");
 
-  Item next = advanced(item, ctx);
+  auto step = advanced(item, ctx);
+  if (!step) return std::unexpected(step.error());
+  Item next = std::move(*step);
   next.ownerId = std::string(toOwnerId);
   next.eligibleOwnerIds = std::vector<std::string>{std::string(toOwnerId)};
   next.claimedAt = ctx.now;
@@ -196,7 +222,9 @@ Result autoCloseFyi(const Item& item, const ActionContext& ctx) {
   auto delivered = ms(*item.deliveredAt);
   auto now = ms(ctx.now);
   if (!delivered || !now || *now - *delivered < kSevenDaysMs) return refuse("Not yet seven days.");
-  Item next = advanced(item, ctx);
+  auto step = advanced(item, ctx);
+  if (!step) return std::unexpected(step.error());
+  Item next = std::move(*step);
   next.state = ItemState::done;
   next.closedAt = ctx.now;
   return changed(std::move(next), event(item, ctx, {EventKind::closed, true, std::nullopt, {{"auto", true}}}));
@@ -215,7 +243,9 @@ Result markDone(const Item& item, const Nullable<std::string>& outcome, const Ac
 
   Nullable<std::string> trimmed;
   if (outcome && !isBlank(*outcome)) trimmed = std::string(trimScript(*outcome));
-  Item next = advanced(item, ctx);
+  auto step = advanced(item, ctx);
+  if (!step) return std::unexpected(step.error());
+  Item next = std::move(*step);
   next.state = ItemState::done;
   next.closedAt = ctx.now;
   if (trimmed) next.outcome = trimmed;
@@ -226,7 +256,9 @@ Result markDone(const Item& item, const Nullable<std::string>& outcome, const Ac
 Result withdraw(const Item& item, const ActionContext& ctx) {
   if (!isSender(item, ctx)) return refuse("Only the person who sent this can withdraw it.");
   if (item.state == ItemState::done) return unchanged(item);
-  Item next = advanced(item, ctx);
+  auto step = advanced(item, ctx);
+  if (!step) return std::unexpected(step.error());
+  Item next = std::move(*step);
   next.state = ItemState::done;
   next.closedAt = ctx.now;
   if (item.type == ItemType::decision && (!item.outcome || isBlank(*item.outcome))) next.outcome = "Withdrawn";
@@ -256,7 +288,9 @@ Result reopen(const Item& item, std::string_view reason, const ActionContext& ct
   if (closed && now && *now - *closed > kSevenDaysMs) return refuse("This closed more than seven days ago. Send a new one.");
   if (!now || !canReopenItem(item, ctx.actorId, *now)) return refuse("This cannot be reopened now.");
 
-  Item next = advanced(item, ctx);
+  auto step = advanced(item, ctx);
+  if (!step) return std::unexpected(step.error());
+  Item next = std::move(*step);
   next.state = ItemState::open;
   next.closedAt.reset();
   next.hasReopened = true;
@@ -270,7 +304,9 @@ Result reply(const Item& item, std::string_view body, const ActionContext& ctx) 
   std::string_view trimmed = trimScript(body);
   if (trimmed.empty()) return refuse("Nothing to send.");
   if (scriptLength(trimmed) > BODY_MAX) return refuse("Keep a reply under 4000 characters.");
-  return changed(advanced(item, ctx), event(item, ctx, {EventKind::reply, false, std::string(trimmed)}));
+  auto next = advanced(item, ctx);
+  if (!next) return std::unexpected(next.error());
+  return changed(std::move(*next), event(item, ctx, {EventKind::reply, false, std::string(trimmed)}));
 }
 
 bool canClaimItem(const Item& item, const Nullable<std::string>& actorId) {
@@ -287,7 +323,9 @@ Result claim(const Item& item, const ActionContext& ctx) {
   if (!canClaimItem(item, ctx.actorId))
     return refuse("Only the author or an eligible subject owner can claim this routed post when it is available.");
 
-  Item next = advanced(item, ctx);
+  auto step = advanced(item, ctx);
+  if (!step) return std::unexpected(step.error());
+  Item next = std::move(*step);
   next.ownerId = ctx.actorId;
   next.claimedAt = ctx.now;
   // The author takes their own routed work at once, without waiting for the window.
@@ -306,7 +344,9 @@ Result reassign(const Item& item, const Nullable<std::string>& toOwnerId, std::s
   if (!isOwner(item, ctx)) return refuse("Only the current owner can send this back.");
 
   const bool suggested = toOwnerId && !toOwnerId->empty();
-  Item next = advanced(item, ctx);
+  auto step = advanced(item, ctx);
+  if (!step) return std::unexpected(step.error());
+  Item next = std::move(*step);
   if (suggested) {
     next.ownerId = *toOwnerId;
     next.eligibleOwnerIds = std::vector<std::string>{*toOwnerId};
@@ -334,7 +374,9 @@ Result retype(const Item& item, ItemType type, const Nullable<std::string>& reco
   if (item.state == ItemState::done) return refuse("This is closed.");
   if (!isOwner(item, ctx) && !isSender(item, ctx)) return refuse("Only the two people on this item can change its type.");
   if (item.type == type) return unchanged(item);
-  Item next = advanced(item, ctx);
+  auto step = advanced(item, ctx);
+  if (!step) return std::unexpected(step.error());
+  Item next = std::move(*step);
   next.type = type;
   if (item.dueIsInferred && recomputedDueAt) next.dueAt = recomputedDueAt;
   json::Object data{{"from", wireName(item.type)}, {"to", wireName(type)}};
@@ -353,7 +395,9 @@ Result snooze(const Item& item, std::string_view until, std::string_view reason,
   // Snoozing to exactly the deadline is allowed; an inferred date is no deadline.
   if (auto deadline = deadlineMs(item); deadline && *untilMs > *deadline) return refuse("That is past the deadline.");
 
-  Item next = advanced(item, ctx);
+  auto step = advanced(item, ctx);
+  if (!step) return std::unexpected(step.error());
+  Item next = std::move(*step);
   next.state = ItemState::snoozed;
   next.snoozedUntil = std::string(until);
   next.hasSnoozed = true;
@@ -364,7 +408,9 @@ Result snooze(const Item& item, std::string_view until, std::string_view reason,
 Result wakeNow(const Item& item, const ActionContext& ctx) {
   if (item.state != ItemState::snoozed) return refuse("This item is not snoozed.");
   if (!isOwner(item, ctx)) return refuse("Only the owner can wake this.");
-  Item next = advanced(item, ctx);
+  auto step = advanced(item, ctx);
+  if (!step) return std::unexpected(step.error());
+  Item next = std::move(*step);
   next.state = ItemState::open;
   next.snoozedUntil.reset();
   return changed(std::move(next), event(item, ctx, {EventKind::woken}));
@@ -379,7 +425,9 @@ Result transferOwner(const Item& item, std::string_view toOwnerId, const std::ve
   if (toOwnerId == *ctx.actorId || !contains(eligibleIds, toOwnerId))
     return refuse("Choose another active owner of this subject.");
 
-  Item next = advanced(item, ctx);
+  auto step = advanced(item, ctx);
+  if (!step) return std::unexpected(step.error());
+  Item next = std::move(*step);
   next.ownerId = std::string(toOwnerId);
   next.eligibleOwnerIds = eligibleIds;
   next.claimedAt = nullptr;
@@ -404,7 +452,9 @@ Result changeDue(const Item& item, std::string_view dueAt, const ActionContext& 
   if (!isOwner(item, ctx) && !isSender(item, ctx)) return refuse("Only the two people on this item can change the date.");
   if (!expectedVersion && !item.dueIsInferred) return refuse("This date came from the request itself.");
 
-  Item next = advanced(item, ctx);
+  auto step = advanced(item, ctx);
+  if (!step) return std::unexpected(step.error());
+  Item next = std::move(*step);
   next.dueAt = std::string(dueAt);
   next.dueIsInferred = false;
   json::Object data{{"from", deadlineMs(item) ? json::Value(*item.dueAt) : json::Value(nullptr)}, {"to", dueAt}};
@@ -416,7 +466,9 @@ Result seenFyi(const Item& item, const ActionContext& ctx) {
   if (item.type != ItemType::fyi) return refuse("Only an FYI closes on being seen.");
   if (item.state == ItemState::done) return unchanged(item);
   if (!isOwner(item, ctx)) return refuse("Only the recipient closes this.");
-  Item next = advanced(item, ctx);
+  auto step = advanced(item, ctx);
+  if (!step) return std::unexpected(step.error());
+  Item next = std::move(*step);
   next.state = ItemState::done;
   next.closedAt = ctx.now;
   return changed(std::move(next), event(item, ctx, {EventKind::closed, false, std::nullopt, {{"seen", true}}}));

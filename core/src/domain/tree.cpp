@@ -3,6 +3,10 @@
 #include <algorithm>
 #include <deque>
 #include <set>
+#include <unordered_map>
+#include <unordered_set>
+
+#include "veltrin/domain/subject_index.hpp"
 
 namespace veltrin::domain {
 
@@ -47,16 +51,22 @@ std::vector<Area> ancestorsOf(const std::vector<Area>& areas, std::string_view a
 }
 
 std::vector<Area> descendantsOf(const std::vector<Area>& areas, std::string_view areaId) {
+  // Live children of each parent, in list order, gathered once.
+  std::unordered_map<std::string_view, std::vector<const Area*>> children;
+  for (const Area& a : areas)
+    if (const std::string* parent = a.parentId.get(); parent && isLive(a)) children[*parent].push_back(&a);
   std::vector<Area> out;
   std::set<std::string, std::less<>> seen{std::string(areaId)};
   std::deque<std::string> queue{std::string(areaId)};
   while (!queue.empty()) {
     std::string current = std::move(queue.front());
     queue.pop_front();
-    for (const Area& child : childrenOf(areas, current)) {
-      if (!seen.insert(child.id).second) continue;
-      queue.push_back(child.id);
-      out.push_back(child);
+    auto it = children.find(current);
+    if (it == children.end()) continue;
+    for (const Area* child : it->second) {
+      if (!seen.insert(child->id).second) continue;
+      queue.push_back(child->id);
+      out.push_back(*child);
     }
   }
   return out;
@@ -110,14 +120,71 @@ std::map<std::string, double> rollup(const std::vector<Area>& areas,
   return totals;
 }
 
+SubjectIndex::SubjectIndex(const std::vector<Area>& areas) {
+  byId_.reserve(areas.size());
+  for (const Area& a : areas) {
+    byId_.emplace(a.id, &a);
+    if (const std::string* parent = a.parentId.get(); parent && isLive(a)) liveParents_.insert(*parent);
+  }
+}
+
+const Area* SubjectIndex::find(std::string_view id) const {
+  auto it = byId_.find(id);
+  return it == byId_.end() ? nullptr : it->second;
+}
+
+bool SubjectIndex::isLeaf(std::string_view id) const { return !liveParents_.contains(id); }
+
+std::vector<const Area*> SubjectIndex::ancestors(std::string_view areaId) const {
+  std::vector<const Area*> chain;
+  const Area* subject = find(areaId);
+  if (!subject) return chain;
+  for (auto parentId = parentOf(*subject); parentId && chain.size() < static_cast<std::size_t>(SUBJECT_DEPTH_LIMIT);) {
+    const Area* parent = find(*parentId);
+    if (!parent || parent->id == subject->id ||
+        std::ranges::any_of(chain, [&](const Area* a) { return a->id == parent->id; }))
+      break;
+    chain.push_back(parent);
+    parentId = parentOf(*parent);
+  }
+  std::ranges::reverse(chain);
+  return chain;
+}
+
+namespace {
+
+std::string joinNames(const std::vector<const Area*>& chain, std::string_view separator) {
+  std::string out;
+  for (std::size_t i = 0; i < chain.size(); ++i) {
+    if (i > 0) out.append(separator);
+    out.append(chain[i]->name);
+  }
+  return out;
+}
+
+}  // namespace
+
+std::string SubjectIndex::path(std::string_view id, std::string_view separator) const {
+  const Area* subject = find(id);
+  if (!subject) return {};
+  std::vector<const Area*> chain = ancestors(id);
+  chain.push_back(subject);
+  return joinNames(chain, separator);
+}
+
+std::string SubjectIndex::parentPath(std::string_view id) const {
+  return joinNames(ancestors(id), PATH_SEPARATOR);
+}
+
 std::vector<Area> byPath(const std::vector<Area>& areas, const Host& host, std::string_view locale) {
   struct Keyed {
     std::string parentPath;
     const Area* area;
   };
+  const SubjectIndex index(areas);
   std::vector<Keyed> keyed;
   keyed.reserve(areas.size());
-  for (const Area& a : areas) keyed.push_back({parentPathOf(areas, a.id), &a});
+  for (const Area& a : areas) keyed.push_back({index.parentPath(a.id), &a});
   std::ranges::stable_sort(keyed, [&](const Keyed& x, const Keyed& y) {
     // Top-level subjects (empty parent path) come after every nested one.
     if (x.parentPath.empty() != y.parentPath.empty()) return y.parentPath.empty();
@@ -131,9 +198,10 @@ std::vector<Area> byPath(const std::vector<Area>& areas, const Host& host, std::
 }
 
 std::vector<Area> leafSubjects(const std::vector<Area>& areas, const Host& host, std::string_view locale) {
+  const SubjectIndex index(areas);
   std::set<std::string> leaves;
   for (const Area& a : areas)
-    if (isLive(a) && !a.hasHiddenChildren.valueOr(false) && isLeaf(areas, a.id)) leaves.insert(a.id);
+    if (isLive(a) && !a.hasHiddenChildren.valueOr(false) && index.isLeaf(a.id)) leaves.insert(a.id);
   // Paths are read from the whole list so a leaf's parents still name it.
   std::vector<Area> out;
   for (Area& a : byPath(areas, host, locale))
@@ -143,14 +211,16 @@ std::vector<Area> leafSubjects(const std::vector<Area>& areas, const Host& host,
 
 std::vector<Area> parentChoices(const std::vector<Area>& areas, const std::optional<std::string>& movingId,
                                 const Host& host, std::string_view locale) {
+  const SubjectIndex index(areas);
+  auto depth = [&](std::string_view id) { return static_cast<int>(index.ancestors(id).size()) + 1; };
   std::set<std::string> inside;
   int height = 1;
   if (movingId) {
     inside.insert(*movingId);
-    const int movingDepth = depthOf(areas, *movingId);
+    const int movingDepth = depth(*movingId);
     for (const Area& d : descendantsOf(areas, *movingId)) {
       inside.insert(d.id);
-      height = std::max(height, depthOf(areas, d.id) - movingDepth + 1);
+      height = std::max(height, depth(d.id) - movingDepth + 1);
     }
   }
   struct Keyed {
@@ -160,8 +230,8 @@ std::vector<Area> parentChoices(const std::vector<Area>& areas, const std::optio
   std::vector<Keyed> keyed;
   for (const Area& a : areas) {
     if (!isLive(a) || isCatchAll(a) || inside.contains(a.id)) continue;
-    if (depthOf(areas, a.id) + height > SUBJECT_DEPTH_LIMIT) continue;
-    keyed.push_back({pathOf(areas, a.id), &a});
+    if (depth(a.id) + height > SUBJECT_DEPTH_LIMIT) continue;
+    keyed.push_back({index.path(a.id), &a});
   }
   std::ranges::stable_sort(keyed, [&](const Keyed& x, const Keyed& y) { return host.collate(locale, x.path, y.path) < 0; });
   std::vector<Area> out;

@@ -1,12 +1,13 @@
-// The host natively: ICU for zones, collation, normalisation and case, and the
-// OS random source. Zone and collator objects are cached because building them
-// dominates the cost of a single lookup.
+// The host natively: ICU for zones, collation, normalisation, case and domain
+// names (UTS #46), and the OS random source. Zone and collator objects are
+// cached because building them dominates the cost of a single lookup.
 #include <sys/random.h>
 #include <unicode/calendar.h>
 #include <unicode/coll.h>
 #include <unicode/gregocal.h>
 #include <unicode/normalizer2.h>
 #include <unicode/timezone.h>
+#include <unicode/uidna.h>
 #include <unicode/unistr.h>
 
 #include <cmath>
@@ -16,7 +17,9 @@
 #include <mutex>
 
 #include "veltrin/host.hpp"
+#include "veltrin/host_domain.hpp"
 #include "veltrin/instant.hpp"
+#include "veltrin/instant_range.hpp"
 
 namespace veltrin {
 
@@ -44,7 +47,9 @@ public:
     if (!offset) return std::unexpected(offset.error());
     std::int64_t local = instantMs + *offset;
     std::int64_t days = local / 86'400'000 - (local % 86'400'000 < 0 ? 1 : 0);
-    return formatDate(civilFromDays(days));
+    CivilDate date = civilFromDays(days);
+    if (date.year < 0 || date.year > 9999) return std::unexpected(instantOutOfRange());
+    return formatDate(date);
   }
 
   int collate(std::string_view locale, std::string_view a, std::string_view b) const override {
@@ -136,6 +141,38 @@ private:
 const Host& defaultHost() {
   static const NativeHost host;
   return host;
+}
+
+std::expected<std::string, std::string> hostDomainToAscii(std::string_view domain) {
+  // The options web addresses use; a UIDNA object is safe to share between threads.
+  static UIDNA* const idna = [] {
+    UErrorCode status = U_ZERO_ERROR;
+    UIDNA* made = uidna_openUTS46(UIDNA_CHECK_BIDI | UIDNA_CHECK_CONTEXTJ | UIDNA_NONTRANSITIONAL_TO_ASCII |
+                                      UIDNA_NONTRANSITIONAL_TO_UNICODE,
+                                  &status);
+    return U_FAILURE(status) ? nullptr : made;
+  }();
+  if (!idna) return std::unexpected("no IDNA processing available");
+  std::string out(domain.size() * 4 + 64, '\0');
+  UIDNAInfo info = UIDNA_INFO_INITIALIZER;
+  UErrorCode status = U_ZERO_ERROR;
+  int32_t length = uidna_nameToASCII_UTF8(idna, domain.data(), static_cast<int32_t>(domain.size()), out.data(),
+                                          static_cast<int32_t>(out.size()), &info, &status);
+  if (status == U_BUFFER_OVERFLOW_ERROR) {
+    out.assign(static_cast<std::size_t>(length), '\0');
+    info = UIDNA_INFO_INITIALIZER;
+    status = U_ZERO_ERROR;
+    length = uidna_nameToASCII_UTF8(idna, domain.data(), static_cast<int32_t>(domain.size()), out.data(), length,
+                                    &info, &status);
+  }
+  // Addresses leave hyphens and DNS lengths unchecked, so those errors do not count.
+  constexpr uint32_t kUnchecked = UIDNA_ERROR_EMPTY_LABEL | UIDNA_ERROR_LABEL_TOO_LONG |
+                                  UIDNA_ERROR_DOMAIN_NAME_TOO_LONG | UIDNA_ERROR_LEADING_HYPHEN |
+                                  UIDNA_ERROR_TRAILING_HYPHEN | UIDNA_ERROR_HYPHEN_3_4;
+  if (U_FAILURE(status) || (info.errors & ~kUnchecked) != 0)
+    return std::unexpected("not a valid internationalised domain name");
+  out.resize(static_cast<std::size_t>(length));
+  return out;
 }
 
 }  // namespace veltrin

@@ -3,8 +3,10 @@
 #include <algorithm>
 
 #include "veltrin/box/create.hpp"
+#include "veltrin/domain/subject_index.hpp"
 #include "veltrin/domain/text.hpp"
 #include "veltrin/domain/tree.hpp"
+#include "veltrin/domain/version.hpp"
 #include "veltrin/ids.hpp"
 #include "veltrin/instant.hpp"
 #include "veltrin/time/delivery.hpp"
@@ -70,7 +72,9 @@ domain::Result routeInto(const store::State& state, const Host& host, const Item
   if (immediate) next.deliveredAt = at;
   else next.deliveredAt.reset();
   next.snoozedUntil.reset();
-  next.version = item.version + 1;
+  auto version = domain::nextVersion(item.version);
+  if (!version) return std::unexpected(version.error());
+  next.version = *version;
   next.updatedAt = at;
 
   json::Object data{{"from", orNull(item.ownerId)},
@@ -97,9 +101,10 @@ std::vector<OptionGroup> searchSubjects(const store::State& state, std::string_v
   const std::string needle = host.lower(domain::trimScript(query));
   auto matches = [&](std::string_view text) { return host.lower(text).find(needle) != std::string::npos; };
 
+  const domain::SubjectIndex index(areas);
   std::vector<OptionGroup> groups;
   for (const Area& leaf : domain::leafSubjects(areas, host)) {
-    SubjectOption option{leaf.id, leaf.name, domain::pathOf(areas, leaf.id), {}};
+    SubjectOption option{leaf.id, leaf.name, index.path(leaf.id), {}};
     bool ownerMatches = false;
     for (const std::string& owner : domain::areaOwners(leaf)) {
       auto name = nameOf(state, owner);
@@ -107,7 +112,7 @@ std::vector<OptionGroup> searchSubjects(const store::State& state, std::string_v
       option.ownerNames.push_back(std::move(name));
     }
     if (!needle.empty() && !ownerMatches && !matches(option.path)) continue;
-    std::string parentPath = domain::parentPathOf(areas, leaf.id);
+    std::string parentPath = index.parentPath(leaf.id);
     if (groups.empty() || groups.back().parentPath != parentPath) groups.push_back({std::move(parentPath), {}});
     groups.back().subjects.push_back(std::move(option));
   }

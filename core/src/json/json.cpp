@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <unordered_map>
 
 namespace veltrin::json {
 
@@ -92,6 +93,29 @@ bool operator==(const Value& a, const Value& b) {
 namespace {
 
 constexpr int kMaxDepth = 512;
+// Objects with at least this many members find repeated names through an index.
+constexpr std::size_t kIndexFrom = 16;
+
+// Length of the valid UTF-8 sequence at `p`, or 0.
+std::size_t utf8Length(std::string_view s, std::size_t p) {
+  auto b = static_cast<unsigned char>(s[p]);
+  std::size_t n;
+  std::uint32_t min;
+  if (b < 0x80) return 1;
+  if ((b & 0xE0) == 0xC0) { n = 2; min = 0x80; }
+  else if ((b & 0xF0) == 0xE0) { n = 3; min = 0x800; }
+  else if ((b & 0xF8) == 0xF0) { n = 4; min = 0x10000; }
+  else return 0;
+  if (p + n > s.size()) return 0;
+  std::uint32_t cp = b & (0xFF >> (n + 1));
+  for (std::size_t i = 1; i < n; ++i) {
+    auto c = static_cast<unsigned char>(s[p + i]);
+    if ((c & 0xC0) != 0x80) return 0;
+    cp = (cp << 6) | (c & 0x3F);
+  }
+  if (cp < min || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) return 0;
+  return n;
+}
 
 class Parser {
 public:
@@ -150,6 +174,7 @@ private:
   std::expected<Value, ParseError> object(int depth) {
     ++pos_;  // {
     Object obj;
+    std::unordered_map<std::string, std::size_t> index;
     skipSpace();
     if (pos_ < s_.size() && s_[pos_] == '}') {
       ++pos_;
@@ -166,9 +191,19 @@ private:
       skipSpace();
       auto v = value(depth + 1);
       if (!v) return v;
-      // A repeated member keeps its last value, as JSON.parse does.
-      if (Value* existing = obj.find(key)) *existing = std::move(*v);
-      else obj.append(std::move(key), std::move(*v));
+      // A repeated member keeps its last value, as JSON.parse does. Small
+      // objects look for the name directly; past a handful of members an index
+      // of names keeps a large object linear to read.
+      if (index.empty() && obj.size() < kIndexFrom) {
+        if (Value* existing = obj.find(key)) *existing = std::move(*v);
+        else obj.append(std::move(key), std::move(*v));
+      } else {
+        if (index.empty())
+          for (std::size_t i = 0; i < obj.size(); ++i) index.emplace((obj.begin() + i)->first, i);
+        auto [at, added] = index.emplace(key, obj.size());
+        if (added) obj.append(std::move(key), std::move(*v));
+        else (obj.begin() + at->second)->second = std::move(*v);
+      }
       skipSpace();
       if (pos_ >= s_.size()) return fail("unexpected end of JSON");
       if (s_[pos_] == ',') { ++pos_; continue; }
@@ -230,26 +265,6 @@ private:
     return true;
   }
 
-  // Length of the valid UTF-8 sequence at `p`, or 0.
-  static std::size_t utf8Length(std::string_view s, std::size_t p) {
-    auto b = static_cast<unsigned char>(s[p]);
-    std::size_t n;
-    std::uint32_t min;
-    if (b < 0x80) return 1;
-    if ((b & 0xE0) == 0xC0) { n = 2; min = 0x80; }
-    else if ((b & 0xF0) == 0xE0) { n = 3; min = 0x800; }
-    else if ((b & 0xF8) == 0xF0) { n = 4; min = 0x10000; }
-    else return 0;
-    if (p + n > s.size()) return 0;
-    std::uint32_t cp = b & (0xFF >> (n + 1));
-    for (std::size_t i = 1; i < n; ++i) {
-      auto c = static_cast<unsigned char>(s[p + i]);
-      if ((c & 0xC0) != 0x80) return 0;
-      cp = (cp << 6) | (c & 0x3F);
-    }
-    if (cp < min || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) return 0;
-    return n;
-  }
 
   std::expected<void, ParseError> string(std::string& out) {
     ++pos_;  // opening quote
@@ -295,8 +310,10 @@ private:
               if (low >= 0xDC00 && low <= 0xDFFF) {
                 cp = 0x10000 + ((cp - 0xD800) << 10) + (low - 0xDC00);
               } else {
-                appendUtf8(out, 0xFFFD);  // lone high surrogate
-                cp = low;
+                // A lone high surrogate; the escape after it is read on its
+                // own (it may start a pair of its own, or be lone too).
+                cp = 0xFFFD;
+                pos_ -= 6;
               }
             } else {
               cp = 0xFFFD;
@@ -369,6 +386,18 @@ void appendQuoted(std::string& out, std::string_view text) {
   std::size_t run = 0;
   for (std::size_t i = 0; i < text.size(); ++i) {
     auto c = static_cast<unsigned char>(text[i]);
+    if (c >= 0x80) {
+      // Text is written as valid UTF-8 whatever it holds: a broken sequence
+      // becomes U+FFFD, so every answer decodes alike on both sides.
+      if (std::size_t n = utf8Length(text, i); n > 0) {
+        i += n - 1;
+        continue;
+      }
+      out.append(text.substr(run, i - run));
+      out.append("\xEF\xBF\xBD");
+      run = i + 1;
+      continue;
+    }
     const char* esc = nullptr;
     switch (c) {
       case '"': esc = "\\\""; break;

@@ -239,7 +239,8 @@ std::vector<std::string> firstExamples(Industry industry, std::span<const std::s
 
 std::int64_t growingTimeMs(std::size_t subjects, bool reducedMotion) {
   if (reducedMotion) return 0;
-  return std::min<std::int64_t>(1800, 520 + 90 * static_cast<std::int64_t>(subjects));
+  // Past 15 subjects the time is the longest anyway; counting on could overflow.
+  return std::min<std::int64_t>(1800, 520 + 90 * static_cast<std::int64_t>(std::min<std::size_t>(subjects, 15)));
 }
 
 bool validDelivery(bool zoneKnown, std::span<const std::string> windows) {

@@ -1,6 +1,8 @@
 #include "veltrin/onboarding/tree.hpp"
 
 #include <algorithm>
+#include <string_view>
+#include <unordered_map>
 
 namespace veltrin::onboarding {
 
@@ -15,13 +17,27 @@ struct Forest {
   std::vector<std::optional<std::string>> drawnParent;
 
   explicit Forest(std::span<const TreeEntry> list) : entries(list), children(list.size()), drawnParent(list.size()) {
-    std::vector<std::optional<std::size_t>> given(list.size());
-    for (std::size_t i = 0; i < list.size(); ++i)
-      if (list[i].parentId)
-        for (std::size_t j = 0; j < list.size(); ++j)
-          if (j != i && list[j].id == *list[i].parentId) given[i] = j;
+    // The parent of each entry is the last other entry with its parent's id.
+    struct LastTwo {
+      std::size_t last, before;
+      bool hasBefore;
+    };
+    std::unordered_map<std::string_view, LastTwo> byId;
     for (std::size_t i = 0; i < list.size(); ++i) {
-      if (given[i] && !firstInCycle(given, i)) {
+      auto [it, added] = byId.try_emplace(list[i].id, LastTwo{i, 0, false});
+      if (!added) it->second = LastTwo{i, it->second.last, true};
+    }
+    std::vector<std::optional<std::size_t>> given(list.size());
+    for (std::size_t i = 0; i < list.size(); ++i) {
+      if (!list[i].parentId) continue;
+      auto it = byId.find(*list[i].parentId);
+      if (it == byId.end()) continue;
+      if (it->second.last != i) given[i] = it->second.last;
+      else if (it->second.hasBefore) given[i] = it->second.before;
+    }
+    const std::vector<bool> cut = firstsOfCycles(given);
+    for (std::size_t i = 0; i < list.size(); ++i) {
+      if (given[i] && !cut[i]) {
         children[*given[i]].push_back(i);
         drawnParent[i] = list[*given[i]].id;
       } else {
@@ -30,16 +46,29 @@ struct Forest {
     }
   }
 
-  // Parents that loop back are cut once: the loop's first entry hangs from the root.
-  static bool firstInCycle(const std::vector<std::optional<std::size_t>>& given, std::size_t i) {
-    std::size_t lowest = i;
-    std::optional<std::size_t> at = given[i];
-    for (std::size_t steps = 0; at && steps <= given.size(); ++steps) {
-      if (*at == i) return lowest == i;
-      lowest = std::min(lowest, *at);
-      at = given[*at];
+  // Parents that loop back are cut once: the loop's first entry hangs from the
+  // root. Each entry is walked once: a walk stops at an entry already seen, and
+  // a loop shows as an entry met again on the current walk.
+  static std::vector<bool> firstsOfCycles(const std::vector<std::optional<std::size_t>>& given) {
+    enum : char { unseen, walking, done };
+    std::vector<char> state(given.size(), unseen);
+    std::vector<bool> cut(given.size(), false);
+    std::vector<std::size_t> path;
+    for (std::size_t start = 0; start < given.size(); ++start) {
+      path.clear();
+      std::optional<std::size_t> at = start;
+      while (at && state[*at] == unseen) {
+        state[*at] = walking;
+        path.push_back(*at);
+        at = given[*at];
+      }
+      if (at && state[*at] == walking) {
+        auto from = std::ranges::find(path, *at);
+        cut[*std::min_element(from, path.end())] = true;
+      }
+      for (std::size_t i : path) state[i] = done;
     }
-    return false;
+    return cut;
   }
 };
 

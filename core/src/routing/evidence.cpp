@@ -1,6 +1,7 @@
 #include "veltrin/routing/evidence.hpp"
 
 #include <algorithm>
+#include <limits>
 #include <map>
 #include <numeric>
 #include <set>
@@ -35,8 +36,22 @@ std::string cutToUnits(std::string_view s, std::size_t limit) {
   return std::string(s.substr(0, pos));
 }
 
+// Instants are compared as times, not as text: "…10:00:00Z" and
+// "…10:00:00.500Z" sort the other way round as strings. An unparsable time
+// counts as the oldest.
+std::int64_t timeOf(const RoutingExample& example) {
+  return parseInstant(example.updatedAt).value_or(std::numeric_limits<std::int64_t>::min());
+}
+
 void newestFirst(std::vector<RoutingExample>& examples) {
-  std::ranges::stable_sort(examples, std::greater<>{}, &RoutingExample::updatedAt);
+  std::vector<std::pair<std::int64_t, std::size_t>> order;
+  order.reserve(examples.size());
+  for (std::size_t i = 0; i < examples.size(); ++i) order.emplace_back(timeOf(examples[i]), i);
+  std::ranges::stable_sort(order, std::greater<>{}, &std::pair<std::int64_t, std::size_t>::first);
+  std::vector<RoutingExample> sorted;
+  sorted.reserve(examples.size());
+  for (const auto& [time, index] : order) sorted.push_back(std::move(examples[index]));
+  examples = std::move(sorted);
 }
 
 }  // namespace
@@ -86,7 +101,7 @@ std::vector<RoutingExample> scopedRoutingExamples(const std::vector<RoutingExamp
     if (example.companyId != companyId || !recent(example, nowMs)) continue;
     auto [slot, added] = slotOfSource.emplace(example.sourceId, latest.size());
     if (added) latest.push_back(&example);
-    else if (example.updatedAt >= latest[slot->second]->updatedAt) latest[slot->second] = &example;
+    else if (timeOf(example) >= timeOf(*latest[slot->second])) latest[slot->second] = &example;
   }
   std::vector<RoutingExample> kept;
   for (const RoutingExample* example : latest)
@@ -100,8 +115,9 @@ std::vector<RoutingExample> scopedRoutingExamples(const std::vector<RoutingExamp
 
 std::vector<RoutingExample> recordRoutingExample(std::vector<RoutingExample> examples, RoutingExample evidence,
                                                  std::int64_t nowMs) {
+  const std::int64_t evidenceTime = timeOf(evidence);
   for (const RoutingExample& e : examples)
-    if (e.companyId == evidence.companyId && e.sourceId == evidence.sourceId && e.updatedAt > evidence.updatedAt)
+    if (e.companyId == evidence.companyId && e.sourceId == evidence.sourceId && timeOf(e) > evidenceTime)
       return examples;
   std::vector<RoutingExample> others, mine;
   for (RoutingExample& e : examples) {

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <functional>
+#include <unordered_map>
+#include <unordered_set>
 
 #include "routing/vocabulary.hpp"
 #include "text/codepoints.hpp"
@@ -49,10 +51,6 @@ std::string padded(std::string_view s) {
   out.push_back(' ');
   out.append(s).push_back(' ');
   return out;
-}
-
-void addOnce(std::vector<std::string>& tokens, std::string token) {
-  if (std::ranges::find(tokens, token) == tokens.end()) tokens.push_back(std::move(token));
 }
 
 bool isAscii(std::string_view s) {
@@ -133,6 +131,7 @@ Features features(std::string_view text, const Host& host) {
       if (found) out.tokens.emplace_back(c.tag);
     }
 
+  std::unordered_set<std::string_view> kept;
   std::size_t pos = 0;
   while (pos < remaining.size()) {
     std::size_t end = remaining.find(' ', pos);
@@ -142,7 +141,8 @@ Features features(std::string_view text, const Host& host) {
     const std::size_t length = text::utf16Length(word);
     if (length <= 2 || isStopWord(word)) continue;
     if (length > 4 && word.back() == 's') word.remove_suffix(1);
-    addOnce(out.tokens, std::string(word));
+    // `remaining` outlives `kept`, so its words can key the set directly.
+    if (kept.insert(word).second) out.tokens.emplace_back(word);
   }
 
   out.negated = std::ranges::any_of(words, isNegationWord);
@@ -176,23 +176,98 @@ bool tokensClose(std::string_view a, std::string_view b) {
   return oneEditApart(std::u32string_view(x), std::u32string_view(y));
 }
 
+namespace {
+
+// A token and every form of it with one code point left out: two tokens are
+// one edit apart only when these sets of theirs meet, so an index of them
+// finds the candidates without comparing every pair. Forms are kept as hashes
+// (computed from prefix and suffix hashes, without building the strings); a
+// hash that meets by chance costs one comparison, never a wrong answer.
+void addDeletionHashes(std::string_view token, std::vector<std::uint64_t>& out) {
+  constexpr std::uint64_t kBase = 1'000'003;
+  // Code point boundaries, so a form drops a whole character.
+  std::vector<std::size_t> starts;
+  for (std::size_t pos = 0; pos < token.size();) {
+    starts.push_back(pos);
+    text::nextCodePoint(token, pos);
+  }
+  const std::size_t n = starts.size();
+  auto unit = [&](std::size_t k) {
+    std::size_t end = k + 1 < n ? starts[k + 1] : token.size();
+    std::uint64_t h = 0;
+    for (std::size_t i = starts[k]; i < end; ++i) h = h * 257 + static_cast<unsigned char>(token[i]) + 1;
+    return h;
+  };
+  std::vector<std::uint64_t> units(n), prefix(n + 1, 0), suffix(n + 1, 0), power(n + 1, 1);
+  for (std::size_t k = 0; k < n; ++k) units[k] = unit(k);
+  for (std::size_t k = 0; k < n; ++k) power[k + 1] = power[k] * kBase;
+  for (std::size_t k = 0; k < n; ++k) prefix[k + 1] = prefix[k] * kBase + units[k];
+  for (std::size_t k = n; k-- > 0;) suffix[k] = units[k] * power[n - 1 - k] + suffix[k + 1];
+  out.push_back(prefix[n] * 31 + n);  // the token itself
+  for (std::size_t k = 0; k < n; ++k) out.push_back((prefix[k] * power[n - 1 - k] + suffix[k + 1]) * 31 + (n - 1));
+}
+
+bool mayBeClose(std::string_view token) { return token.size() >= 5 && !isConceptTag(token); }
+
+// Partners of each token of `a` among `b`: its equal first, then the close
+// ones, each in the order of `b`.
+std::vector<std::vector<std::size_t>> partnersOf(const std::vector<std::string>& a,
+                                                 const std::vector<std::string>& b) {
+  std::vector<std::vector<std::size_t>> partners(a.size());
+  if (a.size() * b.size() <= 256) {  // small sets: comparing every pair is cheapest
+    for (std::size_t i = 0; i < a.size(); ++i) {
+      for (std::size_t j = 0; j < b.size(); ++j)
+        if (a[i] == b[j]) partners[i].push_back(j);
+      for (std::size_t j = 0; j < b.size(); ++j)
+        if (a[i] != b[j] && tokensClose(a[i], b[j])) partners[i].push_back(j);
+    }
+    return partners;
+  }
+  std::unordered_map<std::string_view, std::vector<std::size_t>> equal;
+  for (std::size_t j = 0; j < b.size(); ++j) equal[b[j]].push_back(j);
+  // (form hash, token of b), sorted, so each form of a token of `a` is found by a binary search.
+  std::vector<std::pair<std::uint64_t, std::size_t>> forms;
+  std::vector<std::uint64_t> hashes;
+  for (std::size_t j = 0; j < b.size(); ++j) {
+    if (!mayBeClose(b[j])) continue;
+    hashes.clear();
+    addDeletionHashes(b[j], hashes);
+    for (std::uint64_t h : hashes) forms.emplace_back(h, j);
+  }
+  std::ranges::sort(forms);
+  std::vector<std::size_t> close;
+  for (std::size_t i = 0; i < a.size(); ++i) {
+    if (auto it = equal.find(a[i]); it != equal.end()) partners[i] = it->second;
+    if (!mayBeClose(a[i])) continue;
+    hashes.clear();
+    addDeletionHashes(a[i], hashes);
+    close.clear();
+    for (std::uint64_t h : hashes)
+      for (auto it = std::ranges::lower_bound(forms, std::pair<std::uint64_t, std::size_t>{h, 0});
+           it != forms.end() && it->first == h; ++it)
+        close.push_back(it->second);
+    std::ranges::sort(close);
+    close.erase(std::unique(close.begin(), close.end()), close.end());
+    for (std::size_t j : close)
+      if (a[i] != b[j] && tokensClose(a[i], b[j])) partners[i].push_back(j);
+  }
+  return partners;
+}
+
+}  // namespace
+
 std::vector<std::string> overlap(const std::vector<std::string>& a, const std::vector<std::string>& b) {
   // Largest matching between the two sets (Kuhn's augmenting paths); a token
   // of `a` that found a partner keeps one.
-  // Partners of each token of `a`: its equal first, then the close ones.
-  std::vector<std::vector<std::size_t>> partners(a.size());
-  for (std::size_t i = 0; i < a.size(); ++i) {
-    for (std::size_t j = 0; j < b.size(); ++j)
-      if (a[i] == b[j]) partners[i].push_back(j);
-    for (std::size_t j = 0; j < b.size(); ++j)
-      if (a[i] != b[j] && tokensClose(a[i], b[j])) partners[i].push_back(j);
-  }
+  std::vector<std::vector<std::size_t>> partners = partnersOf(a, b);
   std::vector<int> ownerOfB(b.size(), -1);
-  std::vector<char> seen;
+  // Which walk last visited each token of `b`: a fresh walk needs no clearing.
+  std::vector<std::size_t> seenBy(b.size(), a.size());
+  std::size_t walk = 0;
   std::function<bool(std::size_t)> augment = [&](std::size_t i) {
     for (std::size_t j : partners[i]) {
-      if (seen[j]) continue;
-      seen[j] = 1;
+      if (seenBy[j] == walk) continue;
+      seenBy[j] = walk;
       if (ownerOfB[j] < 0 || augment(static_cast<std::size_t>(ownerOfB[j]))) {
         ownerOfB[j] = static_cast<int>(i);
         return true;
@@ -209,8 +284,8 @@ std::vector<std::string> overlap(const std::vector<std::string>& a, const std::v
         order.push_back(i);
   std::vector<char> matched(a.size(), 0);
   for (std::size_t i : order) {
-    seen.assign(b.size(), 0);
-    augment(i);
+    walk = i;
+    if (!partners[i].empty()) augment(i);
   }
   for (int owner : ownerOfB)
     if (owner >= 0) matched[static_cast<std::size_t>(owner)] = 1;
@@ -221,9 +296,10 @@ std::vector<std::string> overlap(const std::vector<std::string>& a, const std::v
 }
 
 std::size_t unionSize(const std::vector<std::string>& a, const std::vector<std::string>& b) {
+  std::unordered_set<std::string_view> inA(a.begin(), a.end());
   std::size_t size = a.size();
   for (const auto& token : b)
-    if (std::ranges::find(a, token) == a.end()) ++size;
+    if (!inA.contains(token)) ++size;
   return std::max<std::size_t>(size, 1);
 }
 

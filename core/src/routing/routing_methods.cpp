@@ -2,6 +2,7 @@
 // are accepted as ISO strings or milliseconds.
 #include <map>
 
+#include "boundary/text_args.hpp"
 #include "time/time_args.hpp"
 #include "veltrin/args.hpp"
 #include "veltrin/boundary.hpp"
@@ -69,20 +70,20 @@ json::Value routeJson(const routing::RouteResult& r) {
 }
 
 MethodResult featuresMethod(Core& core, const json::Value& arg) {
-  auto text = args::string(arg, "text");
+  auto text = args::text(arg, "text");
   if (!text) return std::unexpected(text.error());
   auto f = routing::features(*text, core.host);
   return json::Value(json::Object{{"clean", f.clean}, {"tokens", stringList(f.tokens)}, {"negated", f.negated}});
 }
 
 MethodResult classifyMethod(Core& core, const json::Value& arg) {
-  auto body = args::string(arg, "body");
+  auto body = args::text(arg, "body");
   if (!body) return std::unexpected(body.error());
   return json::Value(domain::wireName(routing::classify(*body, core.host)));
 }
 
 MethodResult semanticRankMethod(Core& core, const json::Value& arg) {
-  auto body = args::string(arg, "body");
+  auto body = args::text(arg, "body");
   if (!body) return std::unexpected(body.error());
   auto areas = records<Area>(arg, "areas");
   if (!areas) return std::unexpected(areas.error());
@@ -94,7 +95,7 @@ MethodResult semanticRankMethod(Core& core, const json::Value& arg) {
 }
 
 MethodResult scoreAreaMethod(Core& core, const json::Value& arg) {
-  auto body = args::string(arg, "body");
+  auto body = args::text(arg, "body");
   if (!body) return std::unexpected(body.error());
   const json::Value* areaJson = arg.get("area");
   if (!areaJson) return std::unexpected(std::string("Missing \"area\"."));
@@ -106,23 +107,23 @@ MethodResult scoreAreaMethod(Core& core, const json::Value& arg) {
 }
 
 MethodResult similarityMethod(Core& core, const json::Value& arg) {
-  auto body = args::string(arg, "body");
+  auto body = args::text(arg, "body");
   if (!body) return std::unexpected(body.error());
-  auto known = args::string(arg, "knownBody");
+  auto known = args::text(arg, "knownBody");
   if (!known) return std::unexpected(known.error());
   return json::Value(routing::routingSimilarity(*body, *known, core.host));
 }
 
 MethodResult similarWorkMethod(Core& core, const json::Value& arg) {
-  auto a = args::string(arg, "a");
+  auto a = args::text(arg, "a");
   if (!a) return std::unexpected(a.error());
-  auto b = args::string(arg, "b");
+  auto b = args::text(arg, "b");
   if (!b) return std::unexpected(b.error());
   return json::Value(routing::similarWork(*a, *b, core.host));
 }
 
 MethodResult selectExamplesMethod(Core& core, const json::Value& arg) {
-  auto body = args::string(arg, "body");
+  auto body = args::text(arg, "body");
   if (!body) return std::unexpected(body.error());
   auto examples = records<RoutingExample>(arg, "examples");
   if (!examples) return std::unexpected(examples.error());
@@ -143,7 +144,7 @@ MethodResult scopedExamplesMethod(Core& core, const json::Value& arg) {
   }
   auto now = args::instant(arg, "now");
   if (!now) return std::unexpected(now.error());
-  auto body = args::optionalString(arg, "body");
+  auto body = args::optionalText(arg, "body");
   if (!body) return std::unexpected(body.error());
   return domain::listToJson(routing::scopedRoutingExamples(*examples, *companyId, active, *now, *body, core.host));
 }
@@ -177,7 +178,7 @@ args::Got<std::map<std::string, std::string, std::less<>>> ownerNames(const json
 }
 
 MethodResult routeMethod(Core& core, const json::Value& arg) {
-  auto body = args::string(arg, "body");
+  auto body = args::text(arg, "body");
   if (!body) return std::unexpected(body.error());
   auto areas = records<Area>(arg, "areas");
   if (!areas) return std::unexpected(areas.error());

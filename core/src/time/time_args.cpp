@@ -1,5 +1,7 @@
 #include "time/time_args.hpp"
 
+#include "veltrin/instant_range.hpp"
+
 namespace veltrin::args {
 
 namespace {
@@ -9,7 +11,11 @@ std::unexpected<std::string> wrong(std::string_view key, std::string_view kind) 
 }
 
 Got<std::int64_t> instantOf(const json::Value& v, std::string_view key) {
-  if (auto ms = v.asInteger(); ms && v.isNumber()) return *ms;
+  if (auto ms = v.asInteger(); ms && v.isNumber()) {
+    if (!instantInRange(*ms)) return std::unexpected(instantOutOfRange());
+    return *ms;
+  }
+  if (v.isNumber()) return std::unexpected(instantOutOfRange());
   if (const std::string* s = v.asString()) {
     auto ms = parseInstant(*s);
     if (!ms) return std::unexpected(ms.error());

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "veltrin/instant_range.hpp"
+
 namespace veltrin {
 
 namespace {
@@ -46,14 +48,22 @@ Timed<Readings> readingsOf(std::int64_t wall, Zone tz) {
 
 }  // namespace
 
+// The host is asked only about instants a date can hold, so the page's Date
+// never meets one it cannot represent; a day of margin keeps local wall times
+// inside too.
 Timed<std::int64_t> zoneOffsetMs(std::int64_t t, Zone tz) {
+  if (!instantInRange(t) || !instantInRange(t + (t < 0 ? -kDayMs : kDayMs)))
+    return std::unexpected(instantOutOfRange());
   return tz.host.zoneOffsetMs(tz.name, t);
 }
 
+// Local days are written "YYYY-MM-DD", so they end with the four-digit years.
 Timed<CivilDate> localDate(std::int64_t t, Zone tz) {
   auto offset = zoneOffsetMs(t, tz);
   if (!offset) return std::unexpected(offset.error());
-  return civilFromDays(floorDiv(t + *offset, kDayMs));
+  CivilDate date = civilFromDays(floorDiv(t + *offset, kDayMs));
+  if (date.year < 0 || date.year > 9999) return std::unexpected(instantOutOfRange());
+  return date;
 }
 
 Timed<int> localMinutes(std::int64_t t, Zone tz) {

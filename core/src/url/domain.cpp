@@ -1,25 +1,20 @@
-// Domain to ASCII, as the URL standard asks for it (UTS #46 processing,
-// non-transitional, CheckHyphens off, no DNS length checks).
+// Domain to ASCII, as web addresses ask for it: UTS #46 processing with
+// CheckBidi, CheckJoiners, non-transitional, and CheckHyphens,
+// UseSTD3ASCIIRules and VerifyDnsLength off.
 //
-// The mapping step is approximated with the host's Unicode facilities so that
-// the same code gives the same answer natively and in wasm: NFKC, lower-case,
-// a handful of ignored characters dropped, the ideographic full stops read as
-// dots, NFKC again; then every label holding non-ASCII is written as
-// "xn--" + punycode, and every label already in "xn--" form must decode.
-//
-// Corners of UTS #46 this does not cover (no browser-grade IDNA table here):
-// - the IDNA mapping table itself: where it differs from NFKC + lower-casing
-//   (a few compatibility characters and case pairs), we follow NFKC;
-// - disallowed code points other than controls, private use, non-characters,
-//   surrogates and U+FFFD (symbols and other disallowed letters pass);
-// - the bidi rule (CheckBidi), the joiner context rules (CheckJoiners), and
-//   the rule that a label must not begin with a combining mark;
-// - checking that a decoded "xn--" label is in NFC and itself valid.
-// Each of these only ever makes us accept a host a browser refuses, never
-// refuse or rewrite an ordinary one.
+// The mapping and validity rules come from the host (ICU natively, the web
+// view's own address parser in the page), so the core carries no IDNA tables.
+// Around that call the core keeps what both sides must do alike:
+// - a plain ASCII domain without "xn--" labels is only lower-cased;
+// - a domain holding a character that an address forbids in a domain fails
+//   before the host is asked (the host parser would refuse it afterwards);
+// - every "xn--" label of the answer must decode to a label that holds
+//   something beyond ASCII and does not itself begin with "xn--", which older
+//   IDNA implementations let through.
 #include <algorithm>
 
 #include "text/codepoints.hpp"
+#include "veltrin/host_domain.hpp"
 #include "url/internal.hpp"
 
 namespace veltrin::url::detail {
@@ -37,60 +32,62 @@ std::string asciiLower(std::string_view s) {
   return out;
 }
 
-// Characters the IDNA mapping ignores (maps to nothing).
-bool ignored(char32_t c) {
-  return c == 0x00AD || c == 0x034F || (c >= 0x180B && c <= 0x180F) || c == 0x200B ||
-         c == 0x2060 || c == 0xFEFF || (c >= 0xFE00 && c <= 0xFE0F) || (c >= 0xE0100 && c <= 0xE01EF);
+bool hasAcePrefix(std::string_view label) {
+  return label.size() >= 4 && asciiLower(label.substr(0, 4)) == "xn--";
 }
 
-bool disallowed(char32_t c) {
-  return (c >= 0x7F && c <= 0x9F) || (c >= 0xD800 && c <= 0xDFFF) || (c >= 0xE000 && c <= 0xF8FF) ||
-         (c >= 0xFDD0 && c <= 0xFDEF) || (c & 0xFFFE) == 0xFFFE || c == 0xFFFD || c >= 0xF0000;
-}
-
-std::string mapDomain(std::string_view domain, const Host& host) {
-  std::string lowered = host.lower(host.normalize("NFKC", domain));
-  std::string kept;
-  for (std::size_t pos = 0; pos < lowered.size();) {
-    char32_t c = text::nextCodePoint(lowered, pos);
-    if (ignored(c)) continue;
-    if (c == 0x3002 || c == 0xFF0E || c == 0xFF61) c = '.';
-    text::appendUtf8(kept, c);
+template <class Visit>
+void forEachLabel(std::string_view domain, Visit visit) {
+  std::size_t start = 0;
+  while (true) {
+    std::size_t dot = domain.find('.', start);
+    visit(domain.substr(start, dot == std::string_view::npos ? std::string_view::npos : dot - start));
+    if (dot == std::string_view::npos) return;
+    start = dot + 1;
   }
-  return host.normalize("NFKC", kept);
+}
+
+bool anyAceLabel(std::string_view domain) {
+  bool any = false;
+  forEachLabel(domain, [&](std::string_view label) { any = any || hasAcePrefix(label); });
+  return any;
+}
+
+bool aceLabelsDecode(std::string_view ascii) {
+  bool ok = true;
+  forEachLabel(ascii, [&](std::string_view label) {
+    if (!ok || !hasAcePrefix(label)) return;
+    auto decoded = punycodeDecode(label.substr(4));
+    ok = decoded && std::ranges::any_of(*decoded, [](char32_t c) { return c >= 0x80; }) &&
+         !hasAcePrefix(text::encodeUtf8(*decoded));
+  });
+  return ok;
 }
 
 }  // namespace
 
-std::expected<std::string, std::string> domainToAscii(std::string_view domain, const Host& host) {
-  std::string mapped = isAscii(domain) ? asciiLower(domain) : mapDomain(domain, host);
-  std::string out;
-  std::size_t start = 0;
-  while (true) {
-    std::size_t dot = mapped.find('.', start);
-    std::string_view label = std::string_view(mapped).substr(
-        start, dot == std::string::npos ? std::string::npos : dot - start);
-    if (label.starts_with("xn--")) {
-      if (!isAscii(label)) return std::unexpected("invalid punycode label");
-      auto decoded = punycodeDecode(label.substr(4));
-      if (!decoded || decoded->empty()) return std::unexpected("invalid punycode label");
-      if (std::ranges::any_of(*decoded, disallowed)) return std::unexpected("disallowed code point");
-      out.append(label);
-    } else if (isAscii(label)) {
-      out.append(label);
-    } else {
-      std::u32string points = text::decodeUtf8(label);
-      if (std::ranges::any_of(points, disallowed)) return std::unexpected("disallowed code point");
-      auto encoded = punycodeEncode(points);
-      if (!encoded) return std::unexpected("label too long for punycode");
-      out.append("xn--").append(*encoded);
-    }
-    if (dot == std::string::npos) break;
-    out.push_back('.');
-    start = dot + 1;
+bool forbiddenDomainCodePoint(char32_t c) {
+  switch (c) {
+    case ' ': case '#': case '%': case '/': case ':': case '<': case '>': case '?': case '@':
+    case '[': case '\\': case ']': case '^': case '|': case 0x7F:
+      return true;
+    default:
+      return c <= 0x1F;
   }
-  if (out.empty()) return std::unexpected("empty host");
-  return out;
+}
+
+std::expected<std::string, std::string> domainToAscii(std::string_view domain, const Host& host) {
+  if (isAscii(domain) && !anyAceLabel(domain)) {
+    if (domain.empty()) return std::unexpected("empty host");
+    return asciiLower(domain);
+  }
+  if (std::ranges::any_of(domain, [](char c) { return forbiddenDomainCodePoint(static_cast<unsigned char>(c)); }))
+    return std::unexpected("forbidden domain code point");
+  auto ascii = hostDomainToAscii(domain);
+  if (!ascii) return std::unexpected(ascii.error());
+  if (ascii->empty()) return std::unexpected("empty host");
+  if (!aceLabelsDecode(*ascii)) return std::unexpected("invalid punycode label");
+  return ascii;
 }
 
 }  // namespace veltrin::url::detail

@@ -28,7 +28,6 @@ bool forbiddenHost(char32_t c) {
   }
 }
 
-bool forbiddenDomain(char32_t c) { return forbiddenHost(c) || c <= 0x1F || c == '%' || c == 0x7F; }
 
 std::expected<ParsedHost, std::string> parseIpv6(std::u32string_view in) {
   std::array<std::uint16_t, 8> address{};
@@ -235,7 +234,7 @@ std::expected<ParsedHost, std::string> parseHost(std::u32string_view input, bool
   if (!validUtf8(decoded)) return std::unexpected("host is not valid UTF-8");
   auto ascii = domainToAscii(decoded, host);
   if (!ascii) return std::unexpected(ascii.error());
-  if (std::ranges::any_of(*ascii, [](char c) { return forbiddenDomain(static_cast<unsigned char>(c)); }))
+  if (std::ranges::any_of(*ascii, [](char c) { return forbiddenDomainCodePoint(static_cast<unsigned char>(c)); }))
     return std::unexpected("forbidden domain code point");
   if (endsInNumber(*ascii)) return parseIpv4(*ascii);
   return ParsedHost{*ascii, HostKind::domain};

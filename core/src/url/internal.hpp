@@ -32,6 +32,8 @@ std::expected<ParsedHost, std::string> parseHost(std::u32string_view input, bool
 
 // Domain to ASCII (lenient, as the URL standard calls it).
 std::expected<std::string, std::string> domainToAscii(std::string_view domain, const Host& host);
+// What a domain may not hold once it is in ASCII form.
+bool forbiddenDomainCodePoint(char32_t c);
 
 // RFC 3492 for one label (without the "xn--" prefix).
 std::optional<std::string> punycodeEncode(std::u32string_view label);

@@ -11,9 +11,9 @@ bool inEncodeSet(char32_t c, EncodeSet set) {
   bool query = c == ' ' || c == '"' || c == '#' || c == '<' || c == '>';
   if (set == EncodeSet::query) return query;
   if (set == EncodeSet::specialQuery) return query || c == '\'';
-  bool path = query || c == '?' || c == '`' || c == '{' || c == '}';
+  bool path = query || c == '?' || c == '^' || c == '`' || c == '{' || c == '}';
   if (set == EncodeSet::path) return path;
-  return path || c == '/' || c == ':' || c == ';' || c == '=' || c == '@' || (c >= '[' && c <= ']') ||
+  return path || c == '/' || c == ':' || c == ';' || c == '=' || c == '@' || (c >= '[' && c <= '^') ||
          c == '|';
 }
 

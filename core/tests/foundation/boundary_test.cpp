@@ -2,6 +2,9 @@
 
 #include "veltrin/boundary.hpp"
 #include "veltrin/ids.hpp"
+#include "veltrin/instant.hpp"
+#include "veltrin/instant_range.hpp"
+#include "veltrin/json.hpp"
 
 using namespace veltrin;
 
@@ -73,4 +76,47 @@ TEST(Boundary, TimeProbeAcrossDaylightSavingNights) {
   }
   EXPECT_EQ(call(core, "timeProbe", R"({"zone":"Mars/Base","at":"2025-01-01T00:00:00.000Z"})"),
             R"({"error":{"message":"Unknown time zone: Mars/Base"}})");
+}
+
+// Instants a date cannot hold are refused with a sentence, years past 9999 are
+// written in the expanded form and read back, and the zone rules never ask
+// the host about an instant at the very edge.
+TEST(Boundary, InstantsAtTheEdgesOfTheRange) {
+  Core core(defaultHost());
+  const std::string outOfRange = R"({"error":{"message":"The date is out of range."}})";
+  EXPECT_EQ(call(core, "localDate", R"({"t":9223372036854775807,"tz":"Europe/Stockholm"})"), outOfRange);
+  EXPECT_EQ(call(core, "localDate", R"({"t":8640000000000001,"tz":"UTC"})"), outOfRange);
+  EXPECT_EQ(call(core, "localDate", R"({"t":-8640000000000001,"tz":"UTC"})"), outOfRange);
+  EXPECT_EQ(call(core, "localDate", R"({"t":1e300,"tz":"UTC"})"), outOfRange);
+  EXPECT_EQ(call(core, "localDate", R"({"t":253402214400000,"tz":"UTC"})"), R"({"ok":"9999-12-31"})");
+  EXPECT_EQ(call(core, "localDate", R"({"t":253402300800000,"tz":"UTC"})"), outOfRange);  // no four-digit year
+  EXPECT_EQ(call(core, "inferDueAt", R"({"type":"request","from":8640000000000000,"tz":"UTC"})"), outOfRange);
+
+  EXPECT_EQ(formatInstant(253402300800000), "+010000-01-01T00:00:00.000Z");
+  EXPECT_EQ(formatInstant(-62198755200000), "-000001-01-01T00:00:00.000Z");
+  EXPECT_EQ(formatInstant(kInstantLimitMs), "+275760-09-13T00:00:00.000Z");
+  EXPECT_EQ(formatInstant(-kInstantLimitMs), "-271821-04-20T00:00:00.000Z");
+  for (std::int64_t ms : {std::int64_t{253402300800000}, std::int64_t{-62198755200000}, kInstantLimitMs,
+                          -kInstantLimitMs, std::int64_t{0}, std::int64_t{253402300799999}})
+    EXPECT_EQ(parseInstant(formatInstant(ms)), ms) << formatInstant(ms);
+  for (const char* bad : {"+275760-09-13T00:00:00.001Z", "-271821-04-19T23:59:59.999Z", "-000000-01-01T00:00:00.000Z",
+                          "+10000-01-01T00:00:00.000Z", "10000-01-01T00:00:00.000Z", "+002021-02-29T00:00:00.000Z"})
+    EXPECT_FALSE(parseInstant(bad)) << bad;
+  EXPECT_EQ(parseInstant("+002020-02-29T00:00:00.000Z"), parseInstant("2020-02-29T00:00:00.000Z"));
+}
+
+// Texts are refused past their cap before any work is done on them.
+TEST(Boundary, LongTextsAreRefusedAtTheirCap) {
+  Core core(defaultHost());
+  auto featuresOf = [&](const std::string& text) {
+    return call(core, "routingFeatures", json::dump(json::Value(json::Object{{"text", text}})));
+  };
+  const std::string refused = R"({"error":{"message":"Argument `text` is longer than 4000 characters."}})";
+  EXPECT_EQ(featuresOf(std::string(4001, 'a')), refused);
+  EXPECT_EQ(featuresOf(std::string(1'000'000, 'a')), refused);
+  EXPECT_NE(featuresOf(std::string(4000, 'a')).find(R"({"ok":)"), std::string::npos);
+  std::string emoji;
+  for (int i = 0; i < 2000; ++i) emoji += "\U0001F600";  // 4000 UTF-16 units in 8000 bytes
+  EXPECT_NE(featuresOf(emoji).find(R"({"ok":)"), std::string::npos);
+  EXPECT_EQ(featuresOf(emoji + "a"), refused);
 }

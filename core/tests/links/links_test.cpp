@@ -64,6 +64,8 @@ TEST(FindWebsiteLinks, CommonTextLinks) {
                {26, "square.io", "https://square.io/"},
                {38, "curly.dev", "https://curly.dev/"},
                {50, "curly.se", "https://curly.se/"}});
+  expectLinks("Shop at example.co.za or www.gov.bd", {{8, "example.co.za", "https://example.co.za/"},
+                                                      {25, "www.gov.bd", "https://www.gov.bd/"}});
   expectLinks("Internationalised: bücher.de", {{19, "bücher.de", "https://xn--bcher-kva.de/"}});
   expectLinks("Upper case: WWW.EXAMPLE.COM/Path", {{12, "WWW.EXAMPLE.COM/Path", "https://www.example.com/Path"}});
 }
@@ -113,6 +115,9 @@ TEST(WebsiteTlds, GeneratedSetInAsciiForm) {
   EXPECT_TRUE(isWebsiteTld("com"));
   EXPECT_TRUE(isWebsiteTld("se"));
   EXPECT_TRUE(isWebsiteTld("xn--p1ai"));  // .рф
+  // Countries whose list entries all have two labels or more (co.za, *.ck).
+  for (const char* country : {"za", "ck", "bd", "er", "fk", "jm", "kh", "mm", "np", "pg"})
+    EXPECT_TRUE(isWebsiteTld(country)) << country;
   EXPECT_FALSE(isWebsiteTld("notatld"));
   EXPECT_FALSE(isWebsiteTld("COM"));  // callers lower-case first
   EXPECT_TRUE(isFileLikeTld("md"));

@@ -2,6 +2,8 @@
 // the industry guess, the example requests and the delivery checks.
 #include <gtest/gtest.h>
 
+#include <limits>
+
 #include "veltrin/onboarding/interview.hpp"
 
 using namespace veltrin;
@@ -114,6 +116,9 @@ TEST(Delivery, TwoToFourDifferentWellFormedTimesInAKnownZone) {
   EXPECT_EQ(growingTimeMs(3, false), 790);
   EXPECT_EQ(growingTimeMs(30, false), 1800);
   EXPECT_EQ(growingTimeMs(30, true), 0);
+  // The largest counts give the longest time, never a negative one.
+  EXPECT_EQ(growingTimeMs(std::numeric_limits<std::size_t>::max(), false), 1800);
+  EXPECT_EQ(growingTimeMs(std::size_t{1} << 62, false), 1800);
 }
 
 }  // namespace

@@ -76,6 +76,15 @@ TEST(RecordRoutingExample, ReplacesExpiresAndKeepsNewerLessons) {
   auto cut = recordRoutingExample({}, example("s9", "A", longBody, "2025-12-11T00:00:00.000Z"), kNow);
   EXPECT_EQ(cut[0].body, std::string(3999, 'x'));
 
+  // Times compare as instants: half a second later is newer, whatever the text says.
+  std::vector<domain::RoutingExample> plain = {example("s1", "B", "plain", "2025-12-10T10:00:00Z")};
+  auto later = recordRoutingExample(plain, example("s1", "C", "later", "2025-12-10T10:00:00.500Z"), kNow);
+  ASSERT_EQ(later.size(), 1u);
+  EXPECT_EQ(later[0].areaId, "C");
+  auto sorted = recordRoutingExample({example("s2", "B", "b", "2025-12-10T10:00:00Z")},
+                                     example("s3", "C", "c", "2025-12-10T10:00:00.500Z"), kNow);
+  EXPECT_EQ(sources(sorted), (std::vector<std::string>{"s3", "s2"}));
+
   std::vector<domain::RoutingExample> full;
   for (int i = 0; i < 205; ++i) {
     char at[32];

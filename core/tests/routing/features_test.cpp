@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "veltrin/routing/features.hpp"
 
 using namespace veltrin;
@@ -58,4 +60,45 @@ TEST(TokenOverlap, EachTokenOfTheOtherSetMatchesOnce) {
   EXPECT_EQ(overlap({"plant", "plane"}, {"plane", "plans"}), (Tokens{"plant", "plane"}));
   EXPECT_EQ(unionSize({}, {}), 1u);
   EXPECT_EQ(unionSize({"a", "b"}, {"b", "c"}), 3u);
+}
+
+// Large token sets find their partners through an index; the matching must be
+// the one that comparing every pair gives.
+TEST(TokenOverlap, LargeSetsMatchAsPairwiseComparisonDoes) {
+  // Numbers written three times over: two of them differ by three edits or more.
+  auto thrice = [](int n) { return std::to_string(n) + "-" + std::to_string(n) + "-" + std::to_string(n); };
+  Tokens a, b;
+  for (int i = 0; i < 400; ++i) {
+    a.push_back(thrice(i * 7));
+    b.push_back(thrice(i * 5));
+  }
+  a.push_back("marketing");
+  b.push_back("marketting");
+  a.push_back("kundtjänst");
+  b.push_back("kundtjänsten");  // two edits: not close
+  a.push_back("fakturor");
+  b.push_back("fakturör");
+  a.push_back("@billing");
+  b.push_back("@billing");
+  // Reference: every pair, as the small-set path does.
+  std::vector<std::string> expected;
+  for (const auto& x : a)
+    if (std::ranges::any_of(b, [&](const std::string& y) { return tokensClose(x, y); })) expected.push_back(x);
+  auto common = overlap(a, b);
+  // Every token here has at most one partner, so the matching keeps each that has one.
+  EXPECT_EQ(common, expected);
+  EXPECT_NE(std::ranges::find(common, "marketing"), common.end());
+  EXPECT_NE(std::ranges::find(common, "fakturor"), common.end());
+  EXPECT_EQ(std::ranges::find(common, "kundtjänst"), common.end());
+  const auto equal = std::ranges::count_if(a, [&](const std::string& x) { return std::ranges::find(b, x) != b.end(); });
+  EXPECT_EQ(unionSize(a, b), a.size() + b.size() - static_cast<std::size_t>(equal));
+}
+
+TEST(RoutingFeatures, RepeatedWordsCountOnce) {
+  std::string text;
+  for (int i = 0; i < 300; ++i) text += "invoice" + std::to_string(i % 150) + " ";
+  auto f = features(text, defaultHost());
+  EXPECT_EQ(f.tokens.size(), 150u);
+  EXPECT_EQ(f.tokens.front(), "invoice0");
+  EXPECT_EQ(f.tokens.back(), "invoice149");
 }

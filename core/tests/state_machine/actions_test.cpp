@@ -4,6 +4,8 @@
 // checks in order; rows that break several checks at once show which wins.
 #include <gtest/gtest.h>
 
+#include <limits>
+
 #include <functional>
 
 #include "veltrin/domain/state_machine.hpp"
@@ -578,6 +580,18 @@ TEST(StateMachine, ReopenOnceThenTheLimit) {
   EXPECT_EQ(reopen(closedAgain->item, "still not", context("p_s")).error(),
             "This has been reopened once. That is the limit.");
   EXPECT_EQ(closedAgain->item.version, item.version + 3);
+}
+
+// The last version a record can hold is refused a further change instead of
+// wrapping round to a negative one.
+TEST(StateMachine, AVersionThatCannotGrowRefusesTheChange) {
+  Item item = baseItem();
+  item.version = std::numeric_limits<std::int64_t>::max() - 1;
+  auto last = markDone(item, std::nullopt, context("p_o"));
+  ASSERT_TRUE(last);
+  EXPECT_EQ(last->item.version, std::numeric_limits<std::int64_t>::max());
+  EXPECT_EQ(reopen(last->item, "again", context("p_s")).error(),
+            "This work has changed too many times to change again.");
 }
 
 TEST(StateMachine, CanClaimItem) {

@@ -57,7 +57,10 @@ TEST(UrlParse, SerialisesLikeABrowser) {
       {"http://example.com:8a", nullptr},
       {"https://日本語.jp", "https://xn--wgv71a119e.jp/"},
       {"https://faß.de", "https://xn--fa-hia.de/"},
-      {"https://x.com/^{}`|", "https://x.com/^%7B%7D%60|"},
+      {"https://x.com/^{}`|", "https://x.com/%5E%7B%7D%60|"},
+      {"https://a^b:c^d@x.com/", "https://a%5Eb:c%5Ed@x.com/"},
+      {"foo://x/^", "foo://x/%5E"},
+      {"foo:^", "foo:^"},  // an opaque path keeps it
       {"relative/path", nullptr},
       {"  https://trim.example/  ", "https://trim.example/"},
       {"https://a@b@c.com/", "https://a%40b@c.com/"},
@@ -130,6 +133,58 @@ TEST(UrlParse, SplitsIntoComponents) {
   EXPECT_EQ(emptyQuery->query, "");
   EXPECT_EQ(emptyQuery->fragment, "");
   EXPECT_EQ(emptyQuery->hrefWithoutFragment(), "https://a.example/?");
+}
+
+// Hosts where UTS #46 as addresses use it departs from plain normalisation
+// and punycode. Natively ICU answers; the same table runs through the page's
+// host in the differential fixture (core/tests/fixtures/links.jsonl).
+TEST(UrlParse, InternationalDomainsByUts46) {
+  const HrefCase cases[] = {
+      {"https://\u0378.net/", nullptr},           // unassigned
+      {"https://a\u2488com/", nullptr},           // DIGIT ONE FULL STOP is disallowed, not "1."
+      {"https://look\u206Bout.net/", nullptr},    // a format control, disallowed
+      {"https://\u0300a.com/", nullptr},          // a label may not start with a combining mark
+      {"https://a\u200Db.com/", nullptr},         // joiners only in their contexts
+      {"https://a\u200Cb.com/", nullptr},
+      {"https://\u0915\u094D\u200C\u0937.com/", "https://xn--11b2ezcs70k.com/"},  // ZWNJ after a virama
+      {"https://a\u05D0.com/", nullptr},          // the bidi rule
+      {"https://1\u05D0.com/", nullptr},
+      {"https://\u05D0\u05D1.com/", "https://xn--4dbc.com/"},
+      {"https://\u05D0\u200C.com/", nullptr},
+      {"https://\u03A3\u0391\u03A3.com/", "https://xn--mxa9ab.com/"},  // capital sigma is sigma
+      {"https://\u03C2.gr/", "https://xn--3xa.gr/"},                    // final sigma stays
+      {"https://fa\u00DF.de/", "https://xn--fa-hia.de/"},
+      {"https://\u2168.com/", "https://ix.com/"},
+      {"https://\u210C.com/", "https://h.com/"},
+      {"https://\u0130.com/", "https://xn--i-9bb.com/"},
+      {"https://a\u00ADb.com/", "https://ab.com/"},  // ignored
+      {"https://\u200B.com/", "https://.com/"},
+      {"https://\u0600.com/", nullptr},
+      {"https://\uFFFC.com/", nullptr},
+      {"https://a\uFF0Fb.com/", nullptr},  // maps to "/", which a domain may not hold
+      {"https://\uFF11\uFF12\uFF17.0.0.1/", "https://127.0.0.1/"},
+      {"https://xn--ls8h.la/", "https://xn--ls8h.la/"},
+      {"https://XN--LS8H.la/", "https://xn--ls8h.la/"},
+      {"https://xn--nxa.com/", "https://xn--nxa.com/"},
+      {"https://xn--abc.com/", nullptr},
+      {"https://xn--a.com/", nullptr},
+      {"https://xn--.com/", nullptr},
+      {"https://xn--abc-.com/", nullptr},        // decodes to ASCII only
+      {"https://xn--xn--ls8h-.com/", nullptr},
+      {"https://xn--a-ecp.ru/", nullptr},        // decodes to a label that is not valid
+      {"https://ab--cd.com/", "https://ab--cd.com/"},
+      {"https://-a-.com/", "https://-a-.com/"},
+      {"https://\u00FC-.com/", "https://xn----dha.com/"},  // hyphens are not checked
+  };
+  for (const auto& c : cases) {
+    auto got = url::parse(c.input);
+    if (c.href == nullptr) {
+      EXPECT_FALSE(got.has_value()) << c.input << " parsed as " << got->href;
+    } else {
+      ASSERT_TRUE(got.has_value()) << c.input << ": " << got.error();
+      EXPECT_EQ(got->href, c.href) << c.input;
+    }
+  }
 }
 
 TEST(UrlParse, DomainsRefusedOrMapped) {

@@ -1,6 +1,6 @@
 // The facilities the core imports from the page (module "veltrin"): zones,
-// collation, normalisation, lower-casing and secure random bytes, served by
-// the web view's Intl, String and crypto. Natively ICU serves the same calls.
+// collation, normalisation, lower-casing, domain names and secure random
+// bytes, served by the web view's Intl, String, URL and crypto. Natively ICU serves the same calls.
 
 const zoneFormats = new Map<string, Intl.DateTimeFormat | null>();
 
@@ -46,9 +46,11 @@ export function zoneOffsetMs(zone: string, instantMs: number): number | null {
   if (!format) return null;
   const second = Math.floor(instantMs / 1000) * 1000;
   const w = wallClock(format, second);
-  const asUtc = Date.UTC(w.year, w.month - 1, w.day, w.hour, w.minute, w.second);
-  // Date.UTC maps years 0–99 to 1900–1999; the zones the product uses never need them.
-  return asUtc - second;
+  // setUTCFullYear, unlike Date.UTC, keeps the years 0–99 as they are.
+  const asUtc = new Date(0);
+  asUtc.setUTCFullYear(w.year, w.month - 1, w.day);
+  asUtc.setUTCHours(w.hour, w.minute, w.second, 0);
+  return asUtc.getTime() - second;
 }
 
 export function localDate(zone: string, instantMs: number): string | null {
@@ -82,6 +84,24 @@ export function normalize(form: string, text: string): string {
 
 export function lower(text: string): string {
   return text.toLowerCase();
+}
+
+// Characters an address never allows in a domain: the core refuses them before
+// asking, and here they could change what the address below means.
+const forbiddenInDomain = /[\u0000-\u0020#%/:<>?@[\\\]^|\u007f]/;
+
+/**
+ * The domain's ASCII form by the web view's own address parser (UTS #46 as
+ * addresses use it), or null when the parser refuses it. A domain that ends in
+ * a number comes back as the IPv4 address the parser reads it as.
+ */
+export function domainToAscii(domain: string): string | null {
+  if (domain === '' || forbiddenInDomain.test(domain)) return null;
+  try {
+    return new URL(`http://${domain}/`).hostname;
+  } catch {
+    return null;
+  }
 }
 
 export function randomBytes(out: Uint8Array): void {

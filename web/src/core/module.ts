@@ -31,27 +31,61 @@ export async function instantiateCore(source: BufferSource | Response | Promise<
     return bytes.length;
   };
 
+  // An exception must never cross into the core: every import answers with
+  // its failure value instead (an unknown zone, equal strings, the text as it
+  // came, no domain).
   const veltrin = {
     zone_offset(zone: number, zoneLen: number, instant: number, out: number): number {
-      const offset = host.zoneOffsetMs(text(zone, zoneLen), instant);
-      if (offset === null) return 1;
-      new DataView(exports!.memory.buffer).setFloat64(out, offset, true);
-      return 0;
+      try {
+        const offset = host.zoneOffsetMs(text(zone, zoneLen), instant);
+        if (offset === null || !Number.isFinite(offset)) return 1;
+        new DataView(exports!.memory.buffer).setFloat64(out, offset, true);
+        return 0;
+      } catch {
+        return 1;
+      }
     },
     local_date(zone: number, zoneLen: number, instant: number, out: number): number {
-      const date = host.localDate(text(zone, zoneLen), instant);
-      if (date === null || date.length !== 10) return 1;
-      memory().set(encoder.encode(date), out);
-      return 0;
+      try {
+        const date = host.localDate(text(zone, zoneLen), instant);
+        if (date === null) return 1;
+        if (!/^\d{4}-\d{2}-\d{2}$/.test(date)) return 2;
+        memory().set(encoder.encode(date), out);
+        return 0;
+      } catch {
+        return 1;
+      }
     },
     collate(locale: number, localeLen: number, a: number, aLen: number, b: number, bLen: number): number {
-      return host.collate(text(locale, localeLen), text(a, aLen), text(b, bLen));
+      try {
+        return host.collate(text(locale, localeLen), text(a, aLen), text(b, bLen));
+      } catch {
+        return 0;
+      }
     },
     normalize(form: number, formLen: number, t: number, tLen: number, out: number, cap: number): number {
-      return writeAnswer(host.normalize(text(form, formLen), text(t, tLen)), out, cap);
+      const input = text(t, tLen);
+      try {
+        return writeAnswer(host.normalize(text(form, formLen), input), out, cap);
+      } catch {
+        return writeAnswer(input, out, cap);
+      }
     },
     lower(t: number, tLen: number, out: number, cap: number): number {
-      return writeAnswer(host.lower(text(t, tLen)), out, cap);
+      const input = text(t, tLen);
+      try {
+        return writeAnswer(host.lower(input), out, cap);
+      } catch {
+        return writeAnswer(input, out, cap);
+      }
+    },
+    domain_to_ascii(domain: number, domainLen: number, out: number, cap: number): number {
+      try {
+        const ascii = host.domainToAscii(text(domain, domainLen));
+        return ascii === null ? -1 : writeAnswer(ascii, out, cap);
+      } catch {
+        return -1;
+      }
     },
     random_bytes(out: number, len: number): void {
       host.randomBytes(memory().subarray(out, out + len));
