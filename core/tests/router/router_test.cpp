@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "veltrin/router/model.hpp"
+#include "veltrin/router/company_routers.hpp"
 #include "veltrin/router/route_result.hpp"
 #include "veltrin/router/words.hpp"
 
@@ -220,4 +221,25 @@ TEST(RouterRouteResult, DecisionsKeepTheSharedRoutingContract) {
   EXPECT_FALSE(held.areaId);
   EXPECT_EQ(held.confidence, 0);
   EXPECT_EQ(held.type, domain::ItemType::question);
+}
+
+TEST(CompanyRouters, EachCompanyLearnsItsOwnWorkAndKeepsItWhenItsSubjectsChange) {
+  router::CompanyRouters routers(std::make_shared<router::StemmerSet>());
+  std::vector<domain::Area> subjects = {subject("bread", "Brot"), subject("cakes", "Konditorei")};
+  const auto& host = defaultHost();
+  EXPECT_EQ(routers.decide("c1", "de", subjects, "Sauerteig ansetzen", host).outcome, Outcome::held);
+  routers.learn("c1", {"i1", "Der Sauerteig muss heute angesetzt werden", "bread", ChangeKind::chosen, std::nullopt},
+                host);
+  routers.learn("c1", {"i2", "Sauerteig für Samstag", "bread", ChangeKind::chosen, std::nullopt}, host);
+  auto learned = routers.decide("c1", "de", subjects, "Sauerteig ansetzen", host);
+  ASSERT_FALSE(learned.candidates.empty());
+  EXPECT_EQ(learned.candidates[0].areaId, "bread");
+  // Another company learned nothing.
+  EXPECT_EQ(routers.decide("c2", "de", subjects, "Sauerteig ansetzen", host).outcome, Outcome::held);
+  // A new subject rebuilds the model, which keeps what it learned.
+  subjects.push_back(subject("office", "Büro"));
+  EXPECT_EQ(routers.decide("c1", "de", subjects, "Sauerteig ansetzen", host), learned);
+  routers.forget("c1", "i1");
+  routers.forget("c1", "i2");
+  EXPECT_EQ(routers.decide("c1", "de", subjects, "Sauerteig ansetzen", host).outcome, Outcome::held);
 }
