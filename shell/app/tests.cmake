@@ -20,6 +20,10 @@ foreach(file ${SHELL_APP_TESTS})
   set_tests_properties(shell_${name} PROPERTIES LABELS shell TIMEOUT 180
                        ENVIRONMENT "VELTRIN_SHELL_BIN=$<TARGET_FILE:veltrin>;VELTRIN_CHORD_HOLDER_BIN=$<TARGET_FILE:veltrin-chord-holder>;VELTRIN_NEXT_BIN=$<TARGET_FILE:veltrin-next>;VELTRIN_NEXT_VERSION=${VELTRIN_NEXT_VERSION}")
   # Plays the service on 127.0.0.1:8080, like the end-to-end suites.
+  # Three app sessions and a restart, each waiting on a loopback HTTPS host.
+  if(name STREQUAL "updates")
+    set_tests_properties(shell_${name} PROPERTIES TIMEOUT 480)
+  endif()
   if(name STREQUAL "connected")
     set_tests_properties(shell_${name} PROPERTIES RESOURCE_LOCK loopback-8080)
   endif()

@@ -1,6 +1,8 @@
 // The desktop shell's entry. The start instant is read before anything else
 // so that the cold-start figure covers the whole start-up.
 #include "shell_app.hpp"
+#include "app_version.hpp"
+#include "updates/manifest.hpp"
 #include "updates/releases.hpp"
 
 #include <glib.h>
@@ -28,10 +30,17 @@ int main(int argc, char** argv) {
   }
   if (restart) {
     // The old instance has let go of the application id, so the new one
-    // becomes the first instance again. An installed version starts through
-    // `current`, so a restart after an update runs the new version.
-    const auto installed = veltrin::shell::updates::currentExecutable(veltrin::shell::updates::releaseRoot());
-    execv(installed ? installed->c_str() : "/proc/self/exe", argv);
+    // becomes the first instance again. A newer installed version starts
+    // through `current`, so a restart after an update runs the new version
+    // (and never an older one that happens to be installed).
+    namespace updates = veltrin::shell::updates;
+    const auto root = updates::releaseRoot();
+    const auto installed = updates::currentExecutable(root);
+    const auto installedVersion = updates::currentVersion(root);
+    const auto parsed = installedVersion ? updates::parseVersion(*installedVersion) : std::nullopt;
+    const bool newer = installed && parsed &&
+                       updates::compareVersions(*parsed, *updates::parseVersion(veltrin::shell::appVersion())) > 0;
+    execv(newer ? installed->c_str() : "/proc/self/exe", argv);
     return 1;
   }
   return status;

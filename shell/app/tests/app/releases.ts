@@ -12,7 +12,7 @@ export const UPDATE_HOST = 'updates.veltrin.com';
 const root = resolve(import.meta.dirname, '..', '..', '..', '..');
 
 function sh(command: string, args: string[], cwd?: string): string {
-  return execFileSync(command, args, { cwd, encoding: 'utf8', stdio: ['ignore', 'pipe', 'pipe'] });
+  return execFileSync(command, args, { cwd, encoding: 'utf8', stdio: ['ignore', 'pipe', 'pipe'], timeout: 60_000 });
 }
 
 /** A CA that only this test trusts, and a certificate it issued for the update host. */

@@ -16,6 +16,8 @@ const nextBinary = process.env.VELTRIN_NEXT_BIN!;
 const nextVersion = process.env.VELTRIN_NEXT_VERSION!;
 const INSTALL_FAILED = 'The update could not be installed. Your work was kept.';
 const LONG = 60_000;
+// A stuck step fails its own test, with its name, well before the suite's limit.
+const EACH = { timeout: 150_000 };
 
 let folder: string;
 let certificates: ReturnType<typeof testCertificates>;
@@ -61,11 +63,19 @@ function launch(session: Session, extra: Record<string, unknown> = {}): Shell {
   return Shell.launch({ ...session.env, VELTRIN_TEST_UPDATER: config });
 }
 
+/** A page question that gives up after 10 s: a page that reloads or a process that restarts may never answer. */
+function bounded<T>(answer: Promise<T>): Promise<T> {
+  return Promise.race([answer, new Promise<T>((_, reject) => setTimeout(() => reject(new Error('no answer')), 10_000).unref())]);
+}
+
+const ask = (shell: Shell, script: string) => bounded(shell.eval(script));
+const pageReady = (shell: Shell) =>
+  waitFor('the page', async () => (await ask(shell, "return document.querySelector('[data-ready]') !== null")) === true, LONG);
 const notice = (shell: Shell) =>
-  shell.eval("const n = document.querySelector('.update-notice'); return n ? { state: n.getAttribute('data-update'), text: n.textContent } : null");
+  ask(shell, "const n = document.querySelector('.update-notice'); return n ? { state: n.getAttribute('data-update'), text: n.textContent } : null");
 const click = (shell: Shell, selector: string) =>
-  shell.eval(`document.querySelector(${JSON.stringify(selector)}).click(); return null`);
-const version = async (shell: Shell) => (await shell.call('app:version', {})).ok;
+  ask(shell, `document.querySelector(${JSON.stringify(selector)}).click(); return null`);
+const version = async (shell: Shell) => (await bounded(shell.call('app:version', {}))).ok;
 const releaseRoot = (session: Session) => join(session.env.XDG_DATA_HOME!, 'veltrin');
 /** Where `current` points, or null when nothing is installed. */
 const installed = (session: Session) => {
@@ -79,12 +89,12 @@ const installed = (session: Session) => {
 /** Reloads the page (a fresh check at once) and waits until the host has seen `paths` again. */
 async function checkAgain(shell: Shell, paths: string[]): Promise<void> {
   host.requests = [];
-  await shell.eval('location.reload(); return null');
+  await ask(shell, 'setTimeout(() => location.reload(), 100); return null');
   await waitFor(`requests for ${paths.join(', ')}`, async () => paths.every((path) => host.requests.includes(path)), LONG);
-  await shell.pageReady();
+  await pageReady(shell);
 }
 
-test('a good release: ready, install after the work is saved, installed, restart into the new version with the work intact', async () => {
+test('a good release: ready, install after the work is saved, installed, restart into the new version with the work intact', EACH, async () => {
   const session = await Session.start();
   try {
     // A saved workspace with two open items.
@@ -98,14 +108,14 @@ test('a good release: ready, install after the work is saved, installed, restart
     serve(good.manifest, readFileSync(good.file));
     shell = launch(session);
     await shell.started();
-    const badge = () => shell.eval("return document.querySelector('.rail .badge')?.textContent ?? null");
+    const badge = () => ask(shell, "return document.querySelector('.rail .badge')?.textContent ?? null");
     await waitFor('the workspace', async () => (await badge()) === '2', LONG);
     const ready = await waitFor('the update notice', async () => (await notice(shell)) ?? undefined, LONG);
     assert.deepEqual(ready, { state: 'ready', text: 'An update is ready. Installing may close Veltrin. Install update' });
     assert.equal(installed(session), null, 'downloading installs nothing');
 
     // The person's work: one item finished (D on its row).
-    await shell.eval(`
+    await ask(shell, `
       const row = document.querySelector('.queue-row[data-item-id="i_invoice"]');
       row.focus();
       row.dispatchEvent(new KeyboardEvent('keydown', { key: 'd', code: 'KeyD', bubbles: true }));
@@ -119,22 +129,24 @@ test('a good release: ready, install after the work is saved, installed, restart
     }, LONG);
     assert.equal(done.text, 'Update installed. Restart Veltrin now');
     assert.equal(installed(session), `versions/${nextVersion}`);
-    assert.equal(await shell.eval("return document.querySelector('.update-cover') === null"), true);
+    assert.equal(await ask(shell, "return document.querySelector('.update-cover') === null"), true);
     assert.equal(await version(shell), '1.0.42', 'the running version runs on until the restart');
 
     // A later focus check finds the same release but changes nothing.
     host.requests = [];
-    await shell.eval("window.dispatchEvent(new Event('focus')); return null");
+    await ask(shell, "window.dispatchEvent(new Event('focus')); return null");
     await sleep(1500);
     assert.equal((await notice(shell))?.state, 'installed');
 
     // Restart: the process replaces itself with the installed version (the
     // click comes after this answer, which the quitting process might not send).
-    await shell.eval("setTimeout(() => document.querySelector('.update-notice button').click(), 200); return null");
+    const starts = shell.coldStartLines().length;
+    await ask(shell, "setTimeout(() => document.querySelector('.update-notice button').click(), 200); return null");
+    await waitFor('the restarted app', async () => shell.coldStartLines().length > starts, LONG);
     await waitFor('the new version', async () => (await version(shell)) === nextVersion, LONG);
-    await shell.pageReady();
+    await pageReady(shell);
     await waitFor('the work after the restart', async () => (await badge()) === '1', LONG);
-    assert.equal(await shell.eval("return document.querySelector('.queue-row[data-item-id=\"i_invoice\"]')"), null);
+    assert.equal(await ask(shell, "return document.querySelector('.queue-row[data-item-id=\"i_invoice\"]')"), null);
     // The new version finds nothing newer than itself.
     await sleep(1500);
     assert.equal(await notice(shell), null);
@@ -144,7 +156,7 @@ test('a good release: ready, install after the work is saved, installed, restart
   }
 });
 
-test('bad releases leave the running version: nothing shows while checking, the failure sentence shows at install', async () => {
+test('bad releases leave the running version: nothing shows while checking, the failure sentence shows at install', EACH, async () => {
   const session = await Session.start();
   try {
     const goodBody = readFileSync(good.file);
@@ -185,10 +197,10 @@ test('bad releases leave the running version: nothing shows while checking, the 
       await waitFor(`ready (${what})`, async () => (await notice(shell))?.state === 'ready', LONG);
       await click(shell, '.update-notice button');
       const failed = await waitFor(`the failure (${what})`, async () =>
-        (await shell.eval("return document.querySelector('.update-notice .update-error')?.textContent ?? null")) ?? undefined, LONG);
+        (await ask(shell, "return document.querySelector('.update-notice .update-error')?.textContent ?? null")) ?? undefined, LONG);
       assert.equal(failed, INSTALL_FAILED, what);
       assert.equal((await notice(shell))?.state, 'ready', `${what}: the update is kept for another try`);
-      assert.equal(await shell.eval("return document.querySelector('.update-cover') === null"), true);
+      assert.equal(await ask(shell, "return document.querySelector('.update-cover') === null"), true);
       assert.equal(installed(session), null, what);
       assert.ok(!existsSync(join(releaseRoot(session), 'escaped')) && !existsSync(join(releaseRoot(session), 'versions', 'escaped')));
     }
@@ -210,7 +222,7 @@ test('bad releases leave the running version: nothing shows while checking, the 
   }
 });
 
-test('an install cut short in the middle of unpacking leaves the running version, and the next start is that version', async () => {
+test('an install cut short in the middle of unpacking leaves the running version, and the next start is that version', EACH, async () => {
   const session = await Session.start();
   try {
     serve(good.manifest, readFileSync(good.file));
