@@ -98,11 +98,18 @@ test('a good release: ready, install after the work is saved, installed, restart
   const session = await Session.start();
   try {
     // A saved workspace with two open items.
+    // The app's first save of its empty workspace may land after the write on
+    // a busy machine, so the write is repeated until it stays.
     let shell = Shell.launch(session.env);
     await shell.started();
-    await sleep(1000);
-    const written = await shell.call('secure_store_write', { namespace: 'veltrin-local-store-v1', value: JSON.stringify(localWorkspace()) });
-    assert.equal(written.error, undefined, written.error);
+    const seed = JSON.stringify(localWorkspace());
+    await waitFor('the saved workspace', async () => {
+      const written = await shell.call('secure_store_write', { namespace: 'veltrin-local-store-v1', value: seed });
+      assert.equal(written.error, undefined, written.error);
+      await sleep(1500);
+      const read = await shell.call('secure_store_read', { namespace: 'veltrin-local-store-v1' });
+      return (read.ok as { value: string } | undefined)?.value === seed;
+    }, LONG);
     await shell.stop();
 
     serve(good.manifest, readFileSync(good.file));
