@@ -78,11 +78,11 @@ test('held work gets a chosen, a created and a suggested subject from the receip
     await choice.getByText('No subjects match your search.').waitFor();
     await choice.getByLabel('Where does this belong?').fill('supplier');
     await app.screenshot('subject-choice');
-    await choice.getByRole('button', { name: /supplier orders/ }).click();
+    await choice.getByRole('button', { name: /Supplier orders/ }).click();
     await plants.locator('[data-box="headline"]', { hasText: /That’s yours/ }).waitFor();
     assert.equal(await plants.locator('[data-subjects="choice"]').count(), 0, 'the choice goes once the item has a subject');
     let saved = await waitForSaved(page, (s) => s.items.some((item) => item.body.startsWith('Water') && item.areaId !== null));
-    const supplier = saved.areas.find((area) => area.name === 'supplier orders')!;
+    const supplier = saved.areas.find((area) => area.name === 'Supplier orders')!;
     assert.equal(saved.items.find((item) => item.body.startsWith('Water'))!.areaId, supplier.id);
     await close(page, plants);
 
@@ -95,8 +95,8 @@ test('held work gets a chosen, a created and a suggested subject from the receip
     const form = dinner.locator('[data-subjects="create"]');
     assert.equal(await form.getByLabel('Subject name').inputValue(), 'Team events', 'the search fills the name');
     await form.getByText('1 selected · up to 100').waitFor();
-    await form.getByLabel('Subject name').fill('supplier orders');
-    await form.getByRole('button', { name: 'Use supplier orders' }).waitFor();
+    await form.getByLabel('Subject name').fill('Supplier orders');
+    await form.getByRole('button', { name: 'Use Supplier orders' }).waitFor();
     await form.getByLabel('Subject name').fill('Team events');
     await app.screenshot('create-subject');
     await form.getByRole('button', { name: 'Create subject and use it' }).click();

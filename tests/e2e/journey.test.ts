@@ -69,6 +69,16 @@ test('at 1280 px a sent request travels on the map beside the docked receipt; Ba
       await map.waitFor();
       await page.locator('.rail [data-nav="archive"]').click();
       await map.waitFor({ state: 'detached' });
+
+      // A request nothing fits is held: the docked receipt offers the subject choice, and choosing sends it on.
+      await send(page, 'Zebra quilts for the lobby sofa');
+      await map.waitFor();
+      await card.locator('[data-box="headline"]', { hasText: 'Needs a subject' }).waitFor();
+      await card.getByRole('button', { name: 'Choose subject' }).click();
+      await app.screenshot('journey-held-choice');
+      await card.getByRole('button', { name: /^Bookkeeping/ }).first().click();
+      await map.locator('.journey-dot[data-landed="true"]').waitFor({ timeout: 5000 });
+      assert.equal(await map.locator('.journey-dot').getAttribute('data-dot-at'), 'a_books');
       assert.deepEqual(unexpectedErrors(app.errors), []);
     },
     { viewport: { width: 1280, height: 820 } },

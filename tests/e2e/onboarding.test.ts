@@ -16,7 +16,7 @@ interface SavedDocument {
   meId: string;
   people: { id: string; name: string; email: string; isAdmin: boolean }[];
   areas: SavedArea[];
-  items: unknown[];
+  items: { body: string; type: string; areaId: string | null }[];
   settings?: { timezone: string; batchWindows: string[] };
 }
 
@@ -85,8 +85,8 @@ test('the quick path with a description asks the industry and sets up its subjec
     assert.equal(me.email, 'ada@example.com');
     assert.equal(me.isAdmin, true);
     assert.deepEqual(saved.areas.map((area) => area.name), [
-      'ad spend', 'supplier orders', 'inventory levels', 'returns and refunds', 'customer complaints',
-      'website and product pages', 'Everything else',
+      'Ad spend', 'Supplier orders', 'Inventory levels', 'Returns and refunds', 'Customer complaints',
+      'Website and product pages', 'Everything else',
     ]);
     for (const area of saved.areas) assert.deepEqual(area.ownerIds, [me.id], area.name);
     assert.equal(saved.areas.at(-1)?.catchAll, true);
@@ -135,9 +135,9 @@ test('the quick path with two brands and no description puts the template subjec
     const byId = new Map(saved.areas.map((area) => [area.id, area]));
     const key = (area: SavedArea) => (area.parentId ? `${byId.get(area.parentId)?.name} › ${area.name}` : area.name);
     assert.deepEqual(saved.areas.map(key), [
-      'North Crew', 'North Crew › quotes and estimates', 'North Crew › job scheduling', 'North Crew › materials and ordering',
-      'south crew', 'south crew › quotes and estimates', 'south crew › job scheduling', 'south crew › materials and ordering',
-      'trucks and equipment', 'subcontractors', 'job site safety and OSHA', 'Everything else',
+      'North Crew', 'North Crew › Quotes and estimates', 'North Crew › Job scheduling', 'North Crew › Materials and ordering',
+      'south crew', 'south crew › Quotes and estimates', 'south crew › Job scheduling', 'south crew › Materials and ordering',
+      'Trucks and equipment', 'Subcontractors', 'Job site safety and OSHA', 'Everything else',
     ]);
     const groups = saved.areas.filter((area) => area.name === 'North Crew' || area.name === 'south crew');
     for (const group of groups) assert.deepEqual(group.ownerIds, [], 'a brand is an unowned parent');
@@ -164,8 +164,8 @@ test('the detailed path sets up the described subjects, owners, backup and team 
     await page.getByText('Step 2 of 5').waitFor();
     await page.getByRole('heading', { name: 'Start with what matters most.' }).waitFor();
     await page.getByLabel('Show suggestions for').selectOption('clinic');
-    await page.getByRole('button', { name: '+ appointments and scheduling' }).click();
-    await page.getByText('Who takes care of appointments and scheduling?').waitFor();
+    await page.getByRole('button', { name: '+ Appointments and scheduling' }).click();
+    await page.getByText('Who takes care of Appointments and scheduling?').waitFor();
     const founder = page.getByRole('checkbox', { name: 'Ada Lind (you)' });
     assert.equal(await founder.isChecked(), true, 'a new subject starts as the founder’s');
     await page.getByLabel('Add another owner by name').fill('Bo Ek');
@@ -173,18 +173,18 @@ test('the detailed path sets up the described subjects, owners, backup and team 
     await founder.uncheck();
     await page.getByText('Invited by email when your company is created.').waitFor();
     await page.getByText('Add a backup owner (optional)').click();
-    await page.getByLabel('Backup owner for appointments and scheduling').fill('Cy Berg');
-    await page.getByLabel('Backup owner for appointments and scheduling').press('Enter');
+    await page.getByLabel('Backup owner for Appointments and scheduling').fill('Cy Berg');
+    await page.getByLabel('Backup owner for Appointments and scheduling').press('Enter');
 
     await page.getByLabel('Find or add a subject').fill('Front desk rota');
     await page.getByRole('button', { name: 'Add “Front desk rota”' }).click();
-    await page.getByRole('button', { name: '+ patient complaints' }).click();
-    const complaints = page.locator('.setup-subject', { hasText: 'patient complaints' });
+    await page.getByRole('button', { name: '+ Patient complaints' }).click();
+    const complaints = page.locator('.setup-subject', { hasText: 'Patient complaints' });
     await complaints.getByRole('button', { name: 'Remove' }).click();
     await complaints.waitFor({ state: 'detached' });
-    await page.getByRole('button', { name: '+ clinical supplies' }).click();
+    await page.getByRole('button', { name: '+ Clinical supplies' }).click();
     await page.getByRole('checkbox', { name: 'Ada Lind (you)' }).uncheck();
-    await page.locator('.setup-subject', { hasText: 'clinical supplies' }).getByText('Choose an owner, or leave for later').waitFor();
+    await page.locator('.setup-subject', { hasText: 'Clinical supplies' }).getByText('Choose an owner, or leave for later').waitFor();
     await page.getByText('2 subjects have owners. Only subjects with owners will be created. The rest can be added later.').waitFor();
     await step('subjects');
     await page.emulateMedia({ colorScheme: 'dark' });
@@ -246,7 +246,7 @@ test('the detailed path sets up the described subjects, owners, backup and team 
     assert.equal(bo.email, 'bo@example.com');
     assert.equal(bo.isAdmin, false);
     assert.deepEqual(saved.areas.map((area) => [area.name, area.ownerIds, area.fallbackId, area.catchAll ?? false]), [
-      ['appointments and scheduling', [bo.id], cy.id, false],
+      ['Appointments and scheduling', [bo.id], cy.id, false],
       ['Front desk rota', [ada.id], null, false],
       ['Everything else', [ada.id], null, true],
     ]);
@@ -256,6 +256,14 @@ test('the detailed path sets up the described subjects, owners, backup and team 
     // The industry chosen for suggestions picks the first requests offered, closest to the subjects first.
     const examples = JSON.parse(await page.evaluate(() => sessionStorage.getItem('veltrin.first-request-examples') ?? '[]')) as string[];
     assert.equal(examples[0], 'A patient wants to move Thursday’s appointment.');
+    // The address typed for nobody stays as a planned invitation; a local workspace offers no link it cannot give.
+    const dee = person('dee@example.com');
+    assert.ok(dee, 'dee@example.com is kept as a pending person');
+    assert.equal(dee.email, 'dee@example.com');
+    const checklist = page.locator('.setup-checklist');
+    await checklist.getByRole('button', { name: 'Plan your team' }).waitFor();
+    await checklist.locator('[data-checklist="planned"]').getByText('dee@example.com').waitFor();
+    assert.equal(await checklist.getByRole('button', { name: 'Copy link' }).count(), 0);
     // The detailed path has already decided subjects and delivery.
     await page.locator('.setup-checklist').getByText('2 of 4 done').waitFor();
     await app.screenshot('detailed-workspace');
@@ -263,10 +271,52 @@ test('the detailed path sets up the described subjects, owners, backup and team 
     await page.reload();
     await waitForScreen(page, 'workspace');
     const again = await waitForSaved(page, 'Harbour Dental');
-    assert.deepEqual(again.areas.map((area) => area.name), ['appointments and scheduling', 'Front desk rota', 'Everything else']);
+    assert.deepEqual(again.areas.map((area) => area.name), ['Appointments and scheduling', 'Front desk rota', 'Everything else']);
     await page.locator('.setup-checklist').getByText('2 of 4 done').waitFor();
     assert.deepEqual(unexpectedErrors(app.errors), []);
   }, { timezoneId: 'Europe/Stockholm' });
+});
+
+test('a company set up in German starts with German subjects and first requests, and German type words count', async (t) => {
+  await withApp(t, async (app) => {
+    const { page } = app;
+    await waitForScreen(page, 'setup');
+    await page.getByLabel('Name der Firma').fill('Lind Bygg');
+    await page.getByLabel('Dein Name').fill('Bo Ek');
+    await page.getByLabel('Deine E-Mail-Adresse').fill('bo@example.com');
+    await page.getByRole('button', { name: 'Weiter' }).click();
+    await page.getByRole('button', { name: 'Handwerk' }).click();
+    await waitForScreen(page, 'workspace');
+    const saved = await waitForSaved(page, 'Lind Bygg');
+    assert.deepEqual(saved.areas.map((area) => area.name), [
+      'Angebote und Kostenvoranschläge', 'Auftragsplanung', 'Material und Bestellungen', 'Fahrzeuge und Geräte',
+      'Subunternehmer', 'Arbeitsschutz auf der Baustelle', 'Sonstiges',
+    ]);
+
+    // The first Box offers German examples, and one sent reaches its German subject.
+    const example = 'Schick Familie Müller bis Freitag ein Angebot.';
+    await page.getByRole('button', { name: '+ Etwas schreiben' }).click();
+    const box = page.locator('[data-box="open"]');
+    await box.getByRole('button', { name: example }).click();
+    await app.screenshot('first-box-german');
+    await box.locator('textarea').press('Enter');
+    const sentItem = async (body: string) => {
+      for (let tries = 0; tries < 50; tries += 1) {
+        const found = (await savedWorkspace(page))?.items.find((item) => item.body === body);
+        if (found) return found;
+        await page.waitForTimeout(200);
+      }
+      throw new Error(`${body} was never saved.`);
+    };
+    const offer = await sentItem(example);
+    assert.equal(offer.areaId, saved.areas[0]!.id, 'the example is routed to Angebote und Kostenvoranschläge');
+
+    await page.getByRole('button', { name: '+ Etwas schreiben' }).click();
+    await box.locator('textarea').fill('Entscheidung: neuer Transporter oder Leasing');
+    await box.locator('textarea').press('Enter');
+    assert.equal((await sentItem('Entscheidung: neuer Transporter oder Leasing')).type, 'decision');
+    assert.deepEqual(unexpectedErrors(app.errors), []);
+  }, { locale: 'de-DE', timezoneId: 'Europe/Berlin' });
 });
 
 test('Settings offers the onboarding preview, which runs the interview and leaves the workspace as it was', async (t) => {

@@ -76,7 +76,7 @@ SubjectsStep subjectsStep(const SubjectsQuery& q, const Host& host) {
   if (step.fromDraft) {
     for (const SetupSubject& s : kept) pool.push_back({s.name, s.group ? s.group : inside});
   } else {
-    for (std::string_view name : templateSubjects(q.industry)) pool.push_back({std::string(name), inside});
+    for (std::string_view name : templateSubjects(q.industry, q.language)) pool.push_back({std::string(name), inside});
   }
 
   std::string search = trimmed(q.search);

@@ -131,12 +131,12 @@ std::vector<SetupSubject> keptDraft(std::span<const SetupSubject> drafted) {
 }
 
 std::vector<SetupSubject> dayOneMap(std::span<const std::string> brands, std::span<const SetupSubject> drafted,
-                                    Industry industry, const Host& host) {
+                                    Industry industry, std::string_view language, const Host& host) {
   std::vector<SetupSubject> source;
   for (const SetupSubject& s : drafted)
     if (!trimmed(s.name).empty()) source.push_back(s);
   if (source.empty()) {
-    auto subjects = templateSubjects(industry);
+    auto subjects = templateSubjects(industry, language);
     for (std::size_t i = 0; i < subjects.size() && i < 6; ++i) source.push_back({std::string(subjects[i]), std::nullopt});
   }
 
@@ -211,7 +211,7 @@ Industry guessIndustry(std::string_view description, std::span<const std::string
   return best;
 }
 
-std::vector<std::string> firstExamples(Industry industry, std::span<const std::string> subjectNames,
+std::vector<std::string> firstExamples(Industry industry, std::string_view language, std::span<const std::string> subjectNames,
                                        std::span<const std::string> brands, const Host& host) {
   std::vector<std::string> subjectWords;
   for (const std::string& name : subjectNames)
@@ -221,7 +221,7 @@ std::vector<std::string> firstExamples(Industry industry, std::span<const std::s
     std::size_t shared;
   };
   std::vector<Scored> scored;
-  for (std::string_view example : exampleRequests(industry)) {
+  for (std::string_view example : exampleRequests(industry, language)) {
     std::vector<std::string> words = meaningfulWords(example, host);
     std::ranges::sort(words);
     words.erase(std::ranges::unique(words).begin(), words.end());

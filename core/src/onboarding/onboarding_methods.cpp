@@ -56,9 +56,10 @@ MethodResult templateMethod(Core&, const json::Value& arg) {
   auto key = args::string(arg, "industry");
   if (!key) return std::unexpected(key.error());
   Industry industry = industryFromKey(*key).value_or(Industry::other);
+  const std::string language = text(arg, "language");
   json::Array subjects, examples;
-  for (std::string_view s : templateSubjects(industry)) subjects.push_back(json::Value(s));
-  for (std::string_view s : exampleRequests(industry)) examples.push_back(json::Value(s));
+  for (std::string_view s : templateSubjects(industry, language)) subjects.push_back(json::Value(s));
+  for (std::string_view s : exampleRequests(industry, language)) examples.push_back(json::Value(s));
   return json::Object{{"industry", json::Value(industryKey(industry))},
                       {"subjects", std::move(subjects)},
                       {"examples", std::move(examples)}};
@@ -84,7 +85,7 @@ MethodResult companyMethod(Core& c, const json::Value& arg) {
   auto answers = companyAnswersFromJson(arg);
   if (!answers) return std::unexpected(answers.error());
   std::vector<SetupSubject> map =
-      dayOneMap(answers->brands, answers->drafted, answers->industry.value_or(Industry::other), c.host);
+      dayOneMap(answers->brands, answers->drafted, answers->industry.value_or(Industry::other), answers->language, c.host);
   std::vector<std::string> draftedNames;
   for (const SetupSubject& s : answers->drafted) draftedNames.push_back(s.name);
   return json::Object{{"answered", companyAnswered(*answers)},
@@ -270,8 +271,15 @@ MethodResult subjectsStepMethod(Core& c, const json::Value& arg) {
     industry = guessIndustry(a.description, names, c.host);
   }
   std::string search = text(arg, "search");
-  SubjectsStep step = subjectsStep({answers->areas, a.drafted, *industry, a.brands, a.ownerName, search,
-                                    optionalText(arg, "inside"), flag(arg, "more")},
+  SubjectsStep step = subjectsStep({.areas = answers->areas,
+                                    .drafted = a.drafted,
+                                    .industry = *industry,
+                                    .language = a.language,
+                                    .brands = a.brands,
+                                    .founder = a.ownerName,
+                                    .search = search,
+                                    .inside = optionalText(arg, "inside"),
+                                    .more = flag(arg, "more")},
                                    c.host);
   json::Array suggestions;
   for (const SetupSubject& s : step.suggestions) suggestions.push_back(subjectJson(s));

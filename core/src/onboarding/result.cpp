@@ -72,7 +72,7 @@ OnboardingResult common(const CompanyAnswers& a, const std::vector<std::string>&
   r.description = a.description;
   r.brands = a.brands;
   r.industry = a.industry ? *a.industry : guessIndustry(a.description, subjectNames, host);
-  r.examples = firstExamples(r.industry, subjectNames, a.brands, host);
+  r.examples = firstExamples(r.industry, a.language, subjectNames, a.brands, host);
   r.batchWindows = windowsOf(a);
   return r;
 }
@@ -85,7 +85,7 @@ bool companyAnswered(const CompanyAnswers& a) {
 
 OnboardingResult quickResult(const CompanyAnswers& a, const Host& host) {
   Industry industry = a.industry ? *a.industry : Industry::other;
-  std::vector<SetupSubject> map = dayOneMap(a.brands, a.drafted, industry, host);
+  std::vector<SetupSubject> map = dayOneMap(a.brands, a.drafted, industry, a.language, host);
   std::vector<std::string> names;
   for (const SetupSubject& s : map) names.push_back(s.name);
   OnboardingResult r = common(a, names, host);
@@ -214,6 +214,7 @@ std::expected<CompanyAnswers, std::string> companyAnswersFromJson(const json::Va
   if (auto key = optionalText(v, "industry")) a.industry = industryFromKey(*key);
   a.timezone = text(v, "timezone");
   a.windows = textList(v, "windows");
+  if (std::string language = text(v, "language"); !language.empty()) a.language = language;
   return a;
 }
 

@@ -104,6 +104,21 @@ WorkspaceSetup buildWorkspace(const OnboardingResult& result, std::string_view c
     b.setup.areas.push_back(std::move(a));
   }
 
+  // Addresses typed for nobody in particular stay as pending people: planned
+  // invitations that People sends once the company can invite.
+  for (const Invite& invite : result.invites) {
+    if (invite.name) continue;
+    const bool known = std::ranges::any_of(b.setup.people, [&](const Person& p) { return sameText(p.email, invite.email, host); });
+    if (known) continue;
+    Person planned;
+    planned.id = makeId("p", nowMs, host);
+    planned.companyId = std::string(kLocalCompanyId);
+    planned.name = invite.email;
+    planned.email = invite.email;
+    planned.membershipKind = domain::MembershipKind::member;
+    b.setup.people.push_back(std::move(planned));
+  }
+
   bool hasCatchAll = std::ranges::any_of(b.setup.areas, [&](const Area& a) {
     return std::ranges::any_of(catchAllNames, [&](const std::string& n) { return sameText(trimmed(a.name), trimmed(n), host); }) ||
            sameText(trimmed(a.name), trimmed(catchAllName), host);

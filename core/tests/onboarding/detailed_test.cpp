@@ -26,9 +26,9 @@ TEST(SubjectsStep, TemplateSuggestionsSkipTakenOnesAndGrowWithMoreOrASearch) {
   SubjectsQuery q{.areas = areas, .industry = Industry::ecommerce, .founder = "Ada"};
   SubjectsStep step = subjectsStep(q, host());
   EXPECT_FALSE(step.fromDraft);
-  EXPECT_EQ(names(step.suggestions), (std::vector<std::string>{"supplier orders", "inventory levels", "returns and refunds",
-                                                               "customer complaints", "website and product pages",
-                                                               "pricing and discounts"}));
+  EXPECT_EQ(names(step.suggestions), (std::vector<std::string>{"Supplier orders", "Inventory levels", "Returns and refunds",
+                                                               "Customer complaints", "Website and product pages",
+                                                               "Pricing and discounts"}));
   EXPECT_TRUE(step.moreAvailable);
   EXPECT_EQ(step.ownedCount, 1u);
 
@@ -40,7 +40,7 @@ TEST(SubjectsStep, TemplateSuggestionsSkipTakenOnesAndGrowWithMoreOrASearch) {
   q.more = false;
   q.search = " REFUND";
   step = subjectsStep(q, host());
-  EXPECT_EQ(names(step.suggestions), std::vector<std::string>{"returns and refunds"});
+  EXPECT_EQ(names(step.suggestions), std::vector<std::string>{"Returns and refunds"});
   ASSERT_TRUE(step.addable) << "a name that is only part of a suggestion can still be added";
   EXPECT_EQ(step.addable->name, "REFUND");
   q.search = "Returns and Refunds";

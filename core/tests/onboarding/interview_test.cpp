@@ -42,16 +42,16 @@ TEST(Drafting, OnlyDescriptionsOfTwelveCharactersWithBrandsAppended) {
 }
 
 TEST(DayOneMap, WithoutDraftTheFirstSixTemplateSubjects) {
-  auto map = dayOneMap({}, {}, Industry::trades, host());
-  EXPECT_EQ(keys(map), (std::vector<std::string>{"quotes and estimates", "job scheduling", "materials and ordering",
-                                                "trucks and equipment", "subcontractors", "job site safety and OSHA"}));
+  auto map = dayOneMap({}, {}, Industry::trades, "en", host());
+  EXPECT_EQ(keys(map), (std::vector<std::string>{"Quotes and estimates", "Job scheduling", "Materials and ordering",
+                                                "Trucks and equipment", "Subcontractors", "Job site safety and OSHA"}));
 }
 
 TEST(DayOneMap, ABrandWithoutGroupedSubjectsGetsTheFirstThreeGroupedNames) {
   std::vector<std::string> brands = {"Nordic", "Kids"};
   std::vector<SetupSubject> drafted = {{"returns", "nordic"},  {"printing", "Nordic"}, {"shipping", "Nordic"},
                                        {"framing", "Nordic"},  {"Kids", std::nullopt}, {"bookkeeping", std::nullopt}};
-  EXPECT_EQ(keys(dayOneMap(brands, drafted, Industry::other, host())),
+  EXPECT_EQ(keys(dayOneMap(brands, drafted, Industry::other, "en", host())),
             (std::vector<std::string>{"Nordic \u203a returns", "Nordic \u203a printing", "Nordic \u203a shipping",
                                       "Nordic \u203a framing", "Kids \u203a returns", "Kids \u203a printing",
                                       "Kids \u203a shipping", "bookkeeping"}));
@@ -61,7 +61,7 @@ TEST(DayOneMap, WithoutGroupedSubjectsEachBrandTakesTheFirstThreeSharedOnes) {
   std::vector<std::string> brands = {"Nordic", "Kids"};
   std::vector<SetupSubject> drafted = {{"returns", std::nullopt}, {"printing", std::nullopt},
                                        {"shipping", std::nullopt}, {"bookkeeping", std::nullopt}};
-  EXPECT_EQ(keys(dayOneMap(brands, drafted, Industry::other, host())),
+  EXPECT_EQ(keys(dayOneMap(brands, drafted, Industry::other, "en", host())),
             (std::vector<std::string>{"Nordic \u203a returns", "Nordic \u203a printing", "Nordic \u203a shipping",
                                       "Kids \u203a returns", "Kids \u203a printing", "Kids \u203a shipping",
                                       "bookkeeping"}));
@@ -70,7 +70,7 @@ TEST(DayOneMap, WithoutGroupedSubjectsEachBrandTakesTheFirstThreeSharedOnes) {
 TEST(DayOneMap, PairsOnceAndNamesCut) {
   std::vector<SetupSubject> drafted = {{"Returns", std::nullopt}, {"returns", std::nullopt}, {"  ", std::nullopt},
                                        {std::string(130, 'r'), std::nullopt}};
-  auto map = dayOneMap({}, drafted, Industry::other, host());
+  auto map = dayOneMap({}, drafted, Industry::other, "en", host());
   ASSERT_EQ(map.size(), 2u);
   EXPECT_EQ(map[1].name.size(), 120u);
 }
@@ -91,13 +91,13 @@ TEST(Industry, GuessedFromKeywordHits) {
 }
 
 TEST(Examples, ClosestToTheSubjectsFirstAndAddressedToTheBrand) {
-  std::vector<std::string> names = {"inventory levels"};
-  auto examples = firstExamples(Industry::ecommerce, names, {}, host());
+  std::vector<std::string> names = {"Inventory levels"};
+  auto examples = firstExamples(Industry::ecommerce, "en", names, {}, host());
   ASSERT_EQ(examples.size(), 3u);
   EXPECT_EQ(examples[0], "Our inventory levels are low on the best seller. Reorder before Friday.");
   EXPECT_EQ(examples[1], "Pause the ad spend until the new product photos are ready.");  // ties keep order
   std::vector<std::string> brands = {"Nordic"};
-  EXPECT_EQ(firstExamples(Industry::trades, {}, brands, host())[0], "Nordic: Send the Miller family a quote by Friday.");
+  EXPECT_EQ(firstExamples(Industry::trades, "en", {}, brands, host())[0], "Nordic: Send the Miller family a quote by Friday.");
 }
 
 TEST(Delivery, TwoToFourDifferentWellFormedTimesInAKnownZone) {

@@ -73,12 +73,16 @@ TEST(Workspace, PeopleGroupsOwnersBackupsAndTheCatchAll) {
                      {"printing", {"Bo"}, std::nullopt, std::string("Kids")},
                      {"framing", {"Bo"}, std::string("BO"), std::string("Kids")}},
                     {{"Bo", "bo@example.com"}},
-                    ""};
+                    "dee@example.com BO@example.com"};
   OnboardingResult r = detailedResult(d, host());
   std::vector<std::string> catchAlls = {"Other", "Övrigt"};
   WorkspaceSetup s = buildWorkspace(r, "Övrigt", catchAlls, 1'700'000'000'000, host());
 
-  ASSERT_EQ(s.people.size(), 2u);
+  // Bo once, and Dee's address kept as a pending person: a planned invitation.
+  ASSERT_EQ(s.people.size(), 3u);
+  EXPECT_EQ(s.people[2].email, "dee@example.com");
+  EXPECT_EQ(s.people[2].name, "dee@example.com");
+  EXPECT_FALSE(s.people[2].joinedAt.hasValue());
   const domain::Person& ada = s.people[0];
   const domain::Person& bo = s.people[1];
   EXPECT_TRUE(ada.isAdmin);
@@ -124,7 +128,7 @@ TEST(Workspace, TheBoundarySetsTheStoreUpAndTheQuickPathLandsOnIt) {
   EXPECT_TRUE(state.seenFirstRun);
   EXPECT_EQ(state.people->front().id, state.meId);
   EXPECT_EQ(state.areas->size(), 7u);  // six clinic subjects and the catch-all
-  EXPECT_EQ(state.areas->front().name, "appointments and scheduling");
+  EXPECT_EQ(state.areas->front().name, "Appointments and scheduling");
   EXPECT_TRUE(state.fields.get("settings"));
 
   EXPECT_NE(call(core, "onboarding.quickResult", R"({"companyName":"N","ownerName":"A","ownerEmail":"nope"})").find("error"),

@@ -43,6 +43,17 @@ TEST(Classify, FirstRuleThatMatches) {
       {"Is the printer fixed", ItemType::question},
       {"Island trip planning", ItemType::request},
       {"Order more toner", ItemType::request},
+      // The type words of the other languages.
+      {"Entscheidung: das neue Logo", ItemType::decision},
+      {"Decyzja: nowe logo", ItemType::decision},
+      {"Décision\u00a0: le nouveau logo", ItemType::decision},
+      {"Sollen wir umziehen", ItemType::decision},
+      {"Blau oder grün?", ItemType::decision},
+      {"Zur Info: das Büro ist zu", ItemType::fyi},
+      {"Do wiadomości: biuro zamknięte", ItemType::fyi},
+      {"¿Dónde están las llaves", ItemType::question},
+      {"Kiedy jest spotkanie", ItemType::question},
+      {"Meet at 5 o'clock?", ItemType::question},
   };
   for (const auto& c : cases) EXPECT_EQ(classify(c.body, defaultHost()), c.type) << c.body;
 }

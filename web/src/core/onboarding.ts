@@ -28,6 +28,8 @@ export interface CompanyAnswers {
   industry: Industry | null;
   timezone: string;
   windows: string[];
+  /** The language the company is set up in (a language code); its templates and examples follow it. */
+  language?: string;
 }
 
 export interface DetailedAnswers extends CompanyAnswers {
@@ -59,8 +61,8 @@ export interface CompanyView {
   guessedIndustry: Industry;
 }
 
-export function industryTemplate(industry: Industry, module?: CoreModule): { subjects: string[]; examples: string[] } {
-  return invoke('onboarding.template', { industry }, module);
+export function industryTemplate(industry: Industry, language: string, module?: CoreModule): { subjects: string[]; examples: string[] } {
+  return invoke('onboarding.template', { industry, language }, module);
 }
 
 export function addBrands(brands: string[], typed: string, module?: CoreModule): string[] {

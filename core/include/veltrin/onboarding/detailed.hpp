@@ -27,6 +27,7 @@ struct SubjectsQuery {
   std::span<const SetupArea> areas;
   std::span<const SetupSubject> drafted;  // the kept draft; empty without one
   Industry industry = Industry::other;    // whose template suggests without a draft
+  std::string_view language = "en";       // the template's language
   std::span<const std::string> brands;
   std::string_view founder;
   std::string_view search;

@@ -51,7 +51,7 @@ std::vector<SetupSubject> keptDraft(std::span<const SetupSubject> drafted);
 
 // The map the quick path creates (every subject the owner's).
 std::vector<SetupSubject> dayOneMap(std::span<const std::string> brands, std::span<const SetupSubject> drafted,
-                                    Industry industry, const Host& host);
+                                    Industry industry, std::string_view language, const Host& host);
 
 // The industry whose keywords the description and drafted names hit most
 // (at least twice), else `other`.
@@ -59,7 +59,7 @@ Industry guessIndustry(std::string_view description, std::span<const std::string
 
 // The industry's examples, those sharing most words with the subject names
 // first; with a brand the first one is addressed to it.
-std::vector<std::string> firstExamples(Industry industry, std::span<const std::string> subjectNames,
+std::vector<std::string> firstExamples(Industry industry, std::string_view language, std::span<const std::string> subjectNames,
                                        std::span<const std::string> brands, const Host& host);
 
 // How long new subjects are given to grow on the tree before finishing.

@@ -58,6 +58,7 @@ struct CompanyAnswers {
   std::optional<Industry> industry;   // chosen or known; guessed when absent
   std::string timezone;               // the device's zone
   std::vector<std::string> windows;
+  std::string language = "en";        // the company's language: its templates and examples
 };
 
 // Continue is possible: a company name, the owner's name and a well-formed address.

@@ -1,7 +1,7 @@
 // The industries a new company chooses from, with the first subjects and the
-// example first requests each one starts with. Only English lists exist so
-// far; a language without its own lists uses these (an index means the same
-// subject in every language, so the lists must keep length and order).
+// example first requests each one starts with, in each of the eight languages
+// (the company's language: whoever sets it up). A language code outside the
+// eight reads English.
 #pragma once
 
 #include <array>
@@ -20,9 +20,9 @@ std::string_view industryKey(Industry industry);
 std::optional<Industry> industryFromKey(std::string_view key);
 
 // The template's subjects, in order.
-std::span<const std::string_view> templateSubjects(Industry industry);
+std::span<const std::string_view> templateSubjects(Industry industry, std::string_view language);
 
 // Three example first requests.
-std::span<const std::string_view> exampleRequests(Industry industry);
+std::span<const std::string_view> exampleRequests(Industry industry, std::string_view language);
 
 }  // namespace veltrin::onboarding

@@ -160,7 +160,7 @@ export function ReceiptCard(props: ReceiptCardProps) {
           {claimFailed && <span class="error" role="alert">{copy.box.notSavedYet}</span>}
         </div>
       )}
-      {!docked && <ReceiptSubjects store={store} persistence={props.persistence} itemId={itemId} />}
+      <ReceiptSubjects store={store} persistence={props.persistence} itemId={itemId} />
       {r.followInWaiting && <p class="hint">{copy.box.followInWaiting}</p>}
       {!docked && <CompactRoute receipt={r} store={store} />}
       <div class="dialog-actions">

@@ -29,8 +29,11 @@ interface Visible {
   settings?: { timezone?: string; batchWindows?: string[] } | null;
   timezone: string;
   areas: { id: string; ownerIds?: string[]; parentId?: string | null; archivedAt?: string | null; catchAll?: boolean }[];
-  people: { id: string; companyId: string }[];
+  people: { id: string; companyId: string; name: string; email?: string; joinedAt?: string | null; deactivatedAt?: string | null }[];
 }
+
+/** The company id of a workspace that lives on this device only. */
+const LOCAL_COMPANY = 'local';
 
 function read(key: string): ChecklistState | null {
   try {
@@ -80,14 +83,37 @@ export function SetupChecklist({ store, filtering = false, onOpenMap }: SetupChe
     && !v.areas.some((child) => child.parentId === area.id)).length;
   const company = v.companyName;
 
+  // A local workspace cannot invite anyone: it keeps the planned people for People to invite later.
+  const local = me?.companyId === LOCAL_COMPANY;
+  const planned = v.people.filter((person) => person.id !== v.meId && person.email && !person.joinedAt && !person.deactivatedAt);
   const titles: Record<string, string> = {
-    invite: copy.setup.inviteTitle, talk: copy.setup.talkTitle, subjects: copy.setup.subjectsTitle,
+    invite: local ? copy.setup.planTeamTitle : copy.setup.inviteTitle, talk: copy.setup.talkTitle, subjects: copy.setup.subjectsTitle,
     delivery: copy.setup.deliveryTitle, connect: copy.setup.connectTitle, computer: copy.setup.computerTitle,
   };
 
   const body = (row: string) => {
     switch (row) {
       case 'invite': {
+        if (local) {
+          return (
+            <>
+              <p>{copy.setup.planTeamLead}</p>
+              {planned.length === 0 ? <p class="hint">{copy.setup.plannedNone}</p> : (
+                <ul class="setup-planned" data-checklist="planned">
+                  {planned.map((person) => (
+                    <li key={person.id}>
+                      <span>{person.name === person.email ? person.email : `${person.name} · ${person.email}`}</span>
+                      <span class="hint">{copy.setup.plannedPerson}</span>
+                    </li>
+                  ))}
+                </ul>
+              )}
+              <div class="setup-actions">
+                <button type="button" class="ghost" onClick={() => mark('invite')}>{copy.setup.markDone}</button>
+              </div>
+            </>
+          );
+        }
         const message = copy.setup.shareMessage(company, APP_ADDRESS);
         return (
           <>

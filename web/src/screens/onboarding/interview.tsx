@@ -5,7 +5,7 @@
 // changes; the rules (what Continue allows, the maps, the results) come from
 // the core, and this view keeps only the step it is on.
 import { useEffect, useMemo, useRef, useState } from 'preact/hooks';
-import { copy } from '../../copy/index.ts';
+import { copy, getLanguage } from '../../copy/index.ts';
 import {
   addBrands,
   areaKey,
@@ -47,7 +47,7 @@ const DETAILED_STEPS = 5;
 export function emptyAnswers(): DetailedAnswers {
   return {
     companyName: '', ownerName: '', ownerEmail: '', ownerTitle: '', description: '', brands: [], drafted: [],
-    industry: null, timezone: deviceZone(), windows: ['09:00', '13:00', '16:30'],
+    industry: null, timezone: deviceZone(), windows: ['09:00', '13:00', '16:30'], language: getLanguage(),
     areas: [], ownerEmails: {}, otherAddresses: '',
   };
 }
@@ -59,7 +59,8 @@ function reducedMotion(): boolean {
 const wait = (ms: number) => new Promise<void>((resolve) => setTimeout(resolve, ms));
 
 export function Interview({ initial, onChange, onFinish, busy = false, error = null, draftMap = localDraftMap }: InterviewProps) {
-  const [answers, setAnswers] = useState<DetailedAnswers>(initial);
+  // The company's language is the language it is set up in: its templates and examples follow it.
+  const [answers, setAnswers] = useState<DetailedAnswers>(() => ({ ...initial, language: getLanguage() }));
   const [phase, setPhase] = useState<Phase>('form');
   const [step, setStep] = useState<Step>(1);
   const [detailed, setDetailed] = useState(false);
