@@ -103,6 +103,9 @@ test('the conversation page: reply, finish, decide, reopen, claim, give and with
     await item.getByRole('button', { name: 'Mark as done' }).click();
     const record = item.getByRole('button', { name: 'Record the decision' });
     assert.equal(await record.isDisabled(), true);
+    await record.click({ force: true });
+    await item.getByText('Write what was decided first.').waitFor();
+    await app.screenshot('decision-needs-outcome');
     await item.getByRole('textbox', { name: 'What was decided?' }).fill('Service it at the depot on Monday.');
     await record.click();
     await page.locator('.item-page').waitFor({ state: 'detached' });

@@ -41,11 +41,18 @@ test('My queue lists its rows, filters by tab, finishes with D and undoes from t
     await pane.getByRole('button', { name: 'Clear filters' }).click();
     await rows.nth(1).waitFor();
 
-    // J moves to the second row; D finishes it after its motion.
+    // With no row focused, D and S act on nothing; the first J shows the first row, the next moves on.
+    const focusedRow = () => page.evaluate(() => document.activeElement?.closest('.queue-row')?.getAttribute('data-item-id') ?? null);
     await page.locator('main').click({ position: { x: 2, y: 2 } });
+    await page.keyboard.press('d');
+    await page.keyboard.press('s');
+    await page.waitForTimeout(400);
+    assert.equal(await pane.locator('h1 .count').textContent(), '2', 'D without a focused row finishes nothing');
+    assert.equal(await page.locator('[role="dialog"]').count(), 0, 'S without a focused row opens no sheet');
     await page.keyboard.press('j');
+    assert.equal(await focusedRow(), 'i_van');
     await page.keyboard.press('j');
-    assert.equal(await page.evaluate(() => document.activeElement?.closest('.queue-row')?.getAttribute('data-item-id')), 'i_invoice');
+    assert.equal(await focusedRow(), 'i_invoice');
     await page.keyboard.press('d');
     const receipt = pane.locator('.queue-receipt');
     await receipt.waitFor();
@@ -53,6 +60,9 @@ test('My queue lists its rows, filters by tab, finishes with D and undoes from t
     assert.match((await receipt.textContent()) ?? '', /Send the March invoice/);
     assert.equal(await pane.locator('h1 .count').textContent(), '1');
     assert.equal(await pane.locator('.queue-undo span').textContent(), 'Done.');
+    // The focus moves on to the row that is left and shows there.
+    await page.waitForFunction(() => document.activeElement?.closest('.queue-row')?.getAttribute('data-item-id') === 'i_van');
+    assert.equal(await page.evaluate(() => document.activeElement?.matches(':focus-visible')), true);
     await app.screenshot('receipt');
 
     await receipt.getByRole('button', { name: 'Undo' }).click();

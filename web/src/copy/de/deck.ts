@@ -15,6 +15,8 @@ export const deck: Deck = {
     private: 'Privat',
     urgent: 'Dringend',
     send: 'Senden',
+    sendNeeds: 'Schreib zuerst etwas oder hänge eine Datei an.',
+    characterCount: (count: number, limit: number) => `${count} von ${limit} Zeichen`,
     privateNote: 'Nur du und die aktuellen Verantwortlichen des Themas können das lesen. Vor der Zuordnung kannst nur du es lesen. Die Sichtbarkeit lässt sich nach dem Senden nicht ändern.',
     deliveryWindow: 'Zustellfenster',
     rightAway: 'Sofort',

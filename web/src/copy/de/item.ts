@@ -68,6 +68,7 @@ export const item = {
   completeManuallyHint: 'Schließt die Anfrage ab und beendet die Übergabe, ohne das Ergebnis des Agenten freizugeben.',
   whatWasDecided: 'Was wurde entschieden?',
   recordDecision: 'Entscheidung festhalten',
+  decisionNeeds: 'Schreib zuerst, was entschieden wurde.',
   cancel: 'Abbrechen',
   reopen: 'Wieder öffnen',
   reopenReason: 'Grund für das erneute Öffnen',

@@ -24,6 +24,7 @@ export const setup: Groups['setup'] = {
   add: 'Hinzufügen',
   brandsLead: 'Jede bekommt einen eigenen Platz auf deiner Karte.',
   continue: 'Weiter',
+  continueNeeds: 'Gib zuerst den Namen der Firma, deinen Namen und eine gültige E-Mail-Adresse ein.',
   creating: 'Firma wird erstellt…',
   draftingSubjects: 'Deine Themen werden erstellt…',
   legalBefore: 'Mit dem Erstellen einer Firma akzeptierst du die ',

@@ -15,6 +15,8 @@ export const deck = {
     private: 'Private',
     urgent: 'Urgent',
     send: 'Send',
+    sendNeeds: 'Write something or attach a file first.',
+    characterCount: (count: number, limit: number) => `${count} of ${limit} characters`,
     privateNote: 'Only you and the current subject owners can read this. Before routing, only you can read it. Visibility cannot be changed after sending.',
     deliveryWindow: 'Delivery window',
     rightAway: 'Right away',

@@ -71,6 +71,7 @@ export const item = {
   completeManuallyHint: 'Completes the request and ends delegation without approving the agent result.',
   whatWasDecided: 'What was decided?',
   recordDecision: 'Record the decision',
+  decisionNeeds: 'Write what was decided first.',
   cancel: 'Cancel',
   reopen: 'Reopen',
   reopenReason: 'Reason for reopening',

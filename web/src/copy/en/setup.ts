@@ -23,6 +23,7 @@ export const setup = {
   add: 'Add',
   brandsLead: 'Each one gets its own place on your map.',
   continue: 'Continue',
+  continueNeeds: 'Add the company name, your name and a valid email address first.',
   creating: 'Creating company…',
   draftingSubjects: 'Drafting your subjects…',
   legalBefore: 'By creating a company you accept the ',

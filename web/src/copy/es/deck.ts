@@ -15,6 +15,8 @@ export const deck: Deck = {
     private: 'Privado',
     urgent: 'Urgente',
     send: 'Enviar',
+    sendNeeds: 'Primero escribe algo o adjunta un archivo.',
+    characterCount: (count: number, limit: number) => `${count} de ${limit} caracteres`,
     privateNote: 'Solo tú y los responsables actuales del tema pueden leer esto. Antes de asignarlo, solo tú puedes leerlo. La visibilidad no se puede cambiar después de enviar.',
     deliveryWindow: 'Franja de entrega',
     rightAway: 'Ahora mismo',

@@ -68,6 +68,7 @@ export const item = {
   completeManuallyHint: 'Completa la solicitud y termina la delegación sin aprobar el resultado del agente.',
   whatWasDecided: '¿Qué se decidió?',
   recordDecision: 'Registrar la decisión',
+  decisionNeeds: 'Primero escribe qué se decidió.',
   cancel: 'Cancelar',
   reopen: 'Reabrir',
   reopenReason: 'Motivo para reabrir',

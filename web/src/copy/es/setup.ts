@@ -24,6 +24,7 @@ export const setup: Groups['setup'] = {
   add: 'Añadir',
   brandsLead: 'Cada una tendrá su propio lugar en tu mapa.',
   continue: 'Continuar',
+  continueNeeds: 'Primero añade el nombre de la empresa, tu nombre y un correo válido.',
   creating: 'Creando la empresa…',
   draftingSubjects: 'Preparando tus temas…',
   legalBefore: 'Al crear una empresa aceptas las ',

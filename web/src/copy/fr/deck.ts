@@ -16,6 +16,8 @@ export const deck: Deck = {
     private: 'Privé',
     urgent: 'Urgence',
     send: 'Envoyer',
+    sendNeeds: 'Écrivez d’abord quelque chose ou joignez un fichier.',
+    characterCount: (count: number, limit: number) => `${count} caractères sur ${limit}`,
     privateNote: 'Seuls vous et les responsables actuels du sujet pouvez lire ceci. Avant l’acheminement, vous seul pouvez le lire. La visibilité ne peut plus être modifiée après l’envoi.',
     deliveryWindow: 'Créneau de distribution',
     rightAway: 'Tout de suite',

@@ -68,6 +68,7 @@ export const item = {
   completeManuallyHint: 'Termine la demande et met fin à la délégation sans approuver le résultat de l’agent.',
   whatWasDecided: 'Qu’a-t-on décidé\u00a0?',
   recordDecision: 'Enregistrer la décision',
+  decisionNeeds: 'Écrivez d’abord ce qui a été décidé.',
   cancel: 'Annuler',
   reopen: 'Rouvrir',
   reopenReason: 'Raison de la réouverture',

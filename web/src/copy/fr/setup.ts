@@ -24,6 +24,7 @@ export const setup: Groups['setup'] = {
   add: 'Ajouter',
   brandsLead: 'Chacune a sa propre place sur votre carte.',
   continue: 'Continuer',
+  continueNeeds: 'Indiquez d’abord le nom de l’entreprise, votre nom et une adresse e-mail valide.',
   creating: 'Création de l’entreprise…',
   draftingSubjects: 'Préparation de vos sujets…',
   legalBefore: 'En créant une entreprise, vous acceptez les ',

@@ -15,6 +15,8 @@ export const deck: Deck = {
     private: 'Privato',
     urgent: 'Urgente',
     send: 'Invia',
+    sendNeeds: 'Prima scrivi qualcosa o allega un file.',
+    characterCount: (count: number, limit: number) => `${count} caratteri su ${limit}`,
     privateNote: 'Solo tu e gli attuali responsabili dell’argomento potete leggerlo. Prima dell’instradamento puoi leggerlo solo tu. La visibilità non si può cambiare dopo l’invio.',
     deliveryWindow: 'Finestra di consegna',
     rightAway: 'Subito',

@@ -68,6 +68,7 @@ export const item = {
   completeManuallyHint: 'Completa la richiesta e chiude la delega senza approvare il risultato dell’agente.',
   whatWasDecided: 'Cosa è stato deciso?',
   recordDecision: 'Registra la decisione',
+  decisionNeeds: 'Prima scrivi cosa è stato deciso.',
   cancel: 'Annulla',
   reopen: 'Riapri',
   reopenReason: 'Motivo della riapertura',

@@ -24,6 +24,7 @@ export const setup: Groups['setup'] = {
   add: 'Aggiungi',
   brandsLead: 'Ognuno ha il suo posto sulla tua mappa.',
   continue: 'Continua',
+  continueNeeds: 'Prima inserisci il nome dell’azienda, il tuo nome e un indirizzo email valido.',
   creating: 'Creo l’azienda…',
   draftingSubjects: 'Preparo i tuoi argomenti…',
   legalBefore: 'Creando un’azienda accetti i ',

@@ -15,6 +15,8 @@ export const deck: Deck = {
     private: 'Privé',
     urgent: 'Dringend',
     send: 'Versturen',
+    sendNeeds: 'Schrijf eerst iets of voeg een bestand toe.',
+    characterCount: (count: number, limit: number) => `${count} van ${limit} tekens`,
     privateNote: 'Alleen jij en de huidige eigenaren van het onderwerp kunnen dit lezen. Voor het routeren kun alleen jij het lezen. De zichtbaarheid kan na het versturen niet meer veranderen.',
     deliveryWindow: 'Bezorgmoment',
     rightAway: 'Meteen',

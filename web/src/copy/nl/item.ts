@@ -68,6 +68,7 @@ export const item = {
   completeManuallyHint: 'Rondt het verzoek af en beëindigt de delegatie zonder het resultaat van de agent goed te keuren.',
   whatWasDecided: 'Wat is er besloten?',
   recordDecision: 'Besluit vastleggen',
+  decisionNeeds: 'Schrijf eerst op wat er besloten is.',
   cancel: 'Annuleren',
   reopen: 'Heropenen',
   reopenReason: 'Reden om te heropenen',

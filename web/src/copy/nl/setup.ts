@@ -24,6 +24,7 @@ export const setup: Groups['setup'] = {
   add: 'Toevoegen',
   brandsLead: 'Elk krijgt een eigen plek op je kaart.',
   continue: 'Doorgaan',
+  continueNeeds: 'Vul eerst de bedrijfsnaam, je naam en een geldig e-mailadres in.',
   creating: 'Bedrijf aanmaken…',
   draftingSubjects: 'Je onderwerpen voorbereiden…',
   legalBefore: 'Door een bedrijf aan te maken ga je akkoord met de ',

@@ -18,6 +18,8 @@ export const deck: Deck = {
     private: 'Prywatne',
     urgent: 'Pilne',
     send: 'Wyślij',
+    sendNeeds: 'Najpierw coś napisz lub dołącz plik.',
+    characterCount: (count: number, limit: number) => `${count} z ${limit} znaków`,
     privateNote: 'Tylko Ty i obecni opiekunowie tematu mogą to przeczytać. Przed przypisaniem możesz to przeczytać tylko Ty. Widoczności nie można zmienić po wysłaniu.',
     deliveryWindow: 'Okno dostarczenia',
     rightAway: 'Od razu',

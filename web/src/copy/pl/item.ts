@@ -68,6 +68,7 @@ export const item = {
   completeManuallyHint: 'Kończy prośbę i przekazanie bez zatwierdzania wyniku agenta.',
   whatWasDecided: 'Co zdecydowano?',
   recordDecision: 'Zapisz decyzję',
+  decisionNeeds: 'Najpierw napisz, jaka jest decyzja.',
   cancel: 'Anuluj',
   reopen: 'Otwórz ponownie',
   reopenReason: 'Powód ponownego otwarcia',

@@ -25,6 +25,7 @@ export const setup: Groups['setup'] = {
   add: 'Dodaj',
   brandsLead: 'Każda dostaje własne miejsce na Twojej mapie.',
   continue: 'Dalej',
+  continueNeeds: 'Najpierw podaj nazwę firmy, swoje imię i poprawny adres e-mail.',
   creating: 'Tworzenie firmy…',
   draftingSubjects: 'Przygotowujemy Twoje tematy…',
   legalBefore: 'Tworząc firmę, akceptujesz ',

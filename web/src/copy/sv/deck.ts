@@ -15,6 +15,8 @@ export const deck: Deck = {
     private: 'Privat',
     urgent: 'Brådskande',
     send: 'Skicka',
+    sendNeeds: 'Skriv något eller bifoga en fil först.',
+    characterCount: (count: number, limit: number) => `${count} av ${limit} tecken`,
     privateNote: 'Bara du och ämnets nuvarande ansvariga kan läsa det här. Innan det har dirigerats kan bara du läsa det. Synligheten kan inte ändras efter att du har skickat.',
     deliveryWindow: 'Leveransfönster',
     rightAway: 'Direkt',

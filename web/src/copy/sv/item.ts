@@ -67,6 +67,7 @@ export const item = {
   completeManuallyHint: 'Slutför förfrågan och avslutar delegeringen utan att godkänna agentens resultat.',
   whatWasDecided: 'Vad beslutades?',
   recordDecision: 'Spara beslutet',
+  decisionNeeds: 'Skriv först vad som beslutades.',
   cancel: 'Avbryt',
   reopen: 'Öppna igen',
   reopenReason: 'Skäl att öppna igen',

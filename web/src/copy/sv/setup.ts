@@ -24,6 +24,7 @@ export const setup: Groups['setup'] = {
   add: 'Lägg till',
   brandsLead: 'Vart och ett får en egen plats på din karta.',
   continue: 'Fortsätt',
+  continueNeeds: 'Fyll först i företagets namn, ditt namn och en giltig e-postadress.',
   creating: 'Skapar företaget…',
   draftingSubjects: 'Tar fram dina ämnen…',
   legalBefore: 'Genom att skapa ett företag godkänner du ',

@@ -2,6 +2,7 @@
 // action, "Reopen") and the actions list (give, move, wake, snooze, not
 // mine, pin, hide, withdraw). Forms keep what is typed; the page runs the
 // intents.
+import { NeedsButton } from '../frame/needs-button.tsx';
 import { useState } from 'preact/hooks';
 import { copy } from '../../copy/index.ts';
 import type { ConversationPage } from '../../core/item.ts';
@@ -43,7 +44,9 @@ function PrimaryAction({ page, intents }: { page: ConversationPage; intents: Pan
           <textarea maxLength={REASON_MAX} value={outcome} onInput={(e) => setOutcome((e.target as HTMLTextAreaElement).value)} />
         </label>
         <div class="item-form-actions">
-          <button type="submit" class="primary" disabled={outcome.trim() === '' || primary.disabled}>{copy.item.recordDecision}</button>
+          <NeedsButton type="submit" missing={outcome.trim() === '' ? copy.item.decisionNeeds : null} busy={primary.disabled}>
+            {copy.item.recordDecision}
+          </NeedsButton>
           <button type="button" class="ghost" onClick={() => setDeciding(false)}>{copy.item.cancel}</button>
         </div>
       </form>
@@ -212,15 +215,15 @@ export function ActionsList({ page, intents }: { page: ConversationPage; intents
       {a.wake && <button type="button" class="ghost" disabled={busy} onClick={intents.wake}>{copy.item.wakeNow}</button>}
       {a.snooze && <button type="button" class="ghost" disabled={busy} onClick={intents.snooze}>{copy.item.snooze}</button>}
       <div class="item-quiet">
-        {a.notMine && <button type="button" class="link" disabled={busy} onClick={intents.notMine}>{copy.item.notMine}</button>}
+        {a.notMine && <button type="button" class="ghost" disabled={busy} onClick={intents.notMine}>{copy.item.notMine}</button>}
         {a.pin && (
-          <button type="button" class="link" aria-pressed={a.pinned} onClick={() => intents.pin(!a.pinned)}>
+          <button type="button" class="ghost" aria-pressed={a.pinned} onClick={() => intents.pin(!a.pinned)}>
             {a.pinned ? copy.item.unpin : copy.item.pin}
           </button>
         )}
-        {a.hide && <button type="button" class="link" onClick={intents.hide}>{copy.item.hide}</button>}
+        {a.hide && <button type="button" class="ghost" onClick={intents.hide}>{copy.item.hide}</button>}
         {a.withdraw && open !== 'withdraw' && (
-          <button type="button" class="link danger" disabled={busy} onClick={() => setOpen('withdraw')}>{copy.item.withdraw}</button>
+          <button type="button" class="ghost danger" disabled={busy} onClick={() => setOpen('withdraw')}>{copy.item.withdraw}</button>
         )}
       </div>
       {a.withdraw && open === 'withdraw' && (

@@ -1,5 +1,6 @@
 // The detailed path after the subjects: delivery times, the team's
 // addresses, and the review before the company is created.
+import { NeedsButton } from '../frame/needs-button.tsx';
 import { clockFields, copy, locale } from '../../copy/index.ts';
 import {
   checkDelivery,
@@ -30,7 +31,7 @@ export function DeliveryStep({ answers, deviceZone, onChange, onBack, onNext }: 
         onZone={(timezone) => onChange({ timezone })} onWindows={(windows) => onChange({ windows })} />
       <div class="setup-actions">
         <button type="button" class="ghost" onClick={onBack}>{copy.setup.back}</button>
-        <button type="button" class="primary" disabled={!valid} onClick={onNext}>{copy.setup.next}</button>
+        <NeedsButton missing={valid ? null : copy.setup.deliveryInvalid} onClick={onNext}>{copy.setup.next}</NeedsButton>
       </div>
     </section>
   );

@@ -26,6 +26,7 @@ import { Drafter, localDraftMap, type DraftMap } from './drafting.ts';
 import { deviceZone } from './delivery.tsx';
 import { CreateStep, DeliveryStep, TeamStep } from './detailed-steps.tsx';
 import { LegalLine } from './legal.tsx';
+import { NeedsButton } from '../frame/needs-button.tsx';
 import { StepProgress } from './progress.tsx';
 import { SubjectsStep } from './subjects-step.tsx';
 import { GrowingTree } from './tree.tsx';
@@ -285,13 +286,13 @@ export function Interview({ initial, onChange, onFinish, busy = false, error = n
             </fieldset>
             {error && <p class="error" role="alert">{error}</p>}
             <div class="setup-actions">
-              <button type="submit" class="primary" disabled={!view.answered || waiting}>
+              <NeedsButton type="submit" missing={view.answered ? null : copy.setup.continueNeeds} busy={waiting}>
                 {phase === 'drafting' ? copy.setup.draftingSubjects : waiting ? copy.setup.creating : copy.setup.continue}
-              </button>
+              </NeedsButton>
               {!detailed && (
-                <button type="button" class="secondary" disabled={!view.answered || waiting} onClick={goDetailed}>
+                <NeedsButton class="secondary" missing={view.answered ? null : copy.setup.continueNeeds} busy={waiting} onClick={goDetailed}>
                   {copy.setup.inDetail}
-                </button>
+                </NeedsButton>
               )}
             </div>
             <LegalLine />

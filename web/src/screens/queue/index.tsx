@@ -232,8 +232,31 @@ export function QueuePane({ mode, now, onOpen, store, onOpenMap, persistence, on
     setUnsaved(ok ? null : 'view');
   };
 
+  // After a row leaves the list by an action, the focus moves on to the row
+  // that followed it (or the one before it at the end) instead of the page.
+  const focusAfter = useRef<string | null>(null);
+  const moveFocusPast = (row: QueueRow) => {
+    const at = screen.rows.findIndex((other) => other.id === row.id);
+    focusAfter.current = screen.rows[at + 1]?.id ?? screen.rows[at - 1]?.id ?? null;
+  };
+  useEffect(() => {
+    const id = focusAfter.current;
+    if (!id) return;
+    if (screen.rows.some((other) => other.id === id)) {
+      const button = Array.from(list.current?.querySelectorAll<HTMLButtonElement>('.queue-open') ?? [])
+        .find((element) => element.closest('.queue-row')?.getAttribute('data-item-id') === id);
+      const left = !document.activeElement || document.activeElement === document.body || !document.activeElement.isConnected
+        || document.activeElement.closest('.queue-row') !== null;
+      if (button && left && !document.querySelector('[role="dialog"]')) {
+        button.focus();
+        focusAfter.current = null;
+      }
+    } else focusAfter.current = null;
+  });
+
   const finish = (row: QueueRow) => {
     if (finishing) return;
+    moveFocusPast(row);
     setFinishing(row.id);
     setTimeout(() => {
       setFinishing(null);
@@ -257,7 +280,11 @@ export function QueuePane({ mode, now, onOpen, store, onOpenMap, persistence, on
       apply();
     }, reducedMotion() ? 0 : COMPLETION_MOTION_MS);
   };
-  const sendBackRow = (row: QueueRow) => afterMotion(row.id, () => {
+  const sendBackRow = (row: QueueRow) => {
+    moveFocusPast(row);
+    sendBackAfterMotion(row);
+  };
+  const sendBackAfterMotion = (row: QueueRow) => afterMotion(row.id, () => {
     const sent = sendBackItem(store, row.id);
     setRefusal(sent.ok ? null : sent.reason);
   });
@@ -474,7 +501,11 @@ export function QueuePane({ mode, now, onOpen, store, onOpenMap, persistence, on
           store={store}
           itemId={snoozing}
           onClose={() => setSnoozing(null)}
-          applySnooze={(apply) => afterMotion(snoozing, apply)}
+          applySnooze={(apply) => {
+            const row = screen.rows.find((other) => other.id === snoozing);
+            if (row) moveFocusPast(row);
+            afterMotion(snoozing, apply);
+          }}
         />
       )}
       <QueueKeys

@@ -2,7 +2,9 @@
 // with the reply field; D finishes, N sends back and S snoozes the focused
 // row when its flags allow; ⌘Z or Ctrl+Z takes back the last change while
 // its undo lasts. None of them act while a dialog is open or focus is in a
-// field or a control other than a row.
+// field or a control other than a row. The keys that act on an item act only
+// on the row the person can see focused: with no row focused, the first J or
+// K only shows the focus on the remembered row.
 import { useEffect } from 'preact/hooks';
 import type { QueueRow } from '../../core/queue-screen.ts';
 
@@ -36,15 +38,20 @@ export function QueueKeys(props: QueueKeyActions) {
         event.preventDefault();
         return;
       }
-      // Keys can come faster than renders: a focused row is the truth, the
-      // remembered index only a fallback when focus is elsewhere.
+      // Keys can come faster than renders: the focused row is the truth.
       const activeId = inRow ? active?.closest('.queue-row')?.getAttribute('data-item-id') : null;
       const activeIndex = activeId ? rows.findIndex((r) => r.id === activeId) : -1;
-      const current = activeIndex >= 0 ? activeIndex : focusIndex;
-      const row = rows[current];
-      if (key === 'j' || key === 'ArrowDown') onMove(current + 1);
-      else if (key === 'k' || key === 'ArrowUp') onMove(current - 1);
-      else if (key === 'Enter' && row && !inRow) onOpen(row.id);
+      const moving = key === 'j' || key === 'ArrowDown' || key === 'k' || key === 'ArrowUp';
+      if (activeIndex < 0) {
+        // Nothing shows as focused yet: a move only brings the focus into view.
+        if (!moving || rows.length === 0) return;
+        onMove(Math.min(focusIndex, rows.length - 1));
+        event.preventDefault();
+        return;
+      }
+      const row = rows[activeIndex];
+      if (key === 'j' || key === 'ArrowDown') onMove(activeIndex + 1);
+      else if (key === 'k' || key === 'ArrowUp') onMove(activeIndex - 1);
       else if (key === 'r' && row) onOpen(row.id, row.state === 'open' || row.state === 'snoozed');
       else if (key === 'd' && row?.canFinish) onFinish(row);
       else if (key === 'n' && row?.canSendBack) onSendBack(row);

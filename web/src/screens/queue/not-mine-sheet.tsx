@@ -17,7 +17,7 @@ import { useEffect, useRef, useState } from 'preact/hooks';
 import { copy, locale } from '../../copy/index.ts';
 import { notMineSubjects, sendToSubject, type Change } from '../../core/queue-sheets.ts';
 import type { PageStore } from '../../state/index.ts';
-import { Sheet } from './sheet.tsx';
+import { Sheet, sheetItemText } from './sheet.tsx';
 
 export interface NotMineSheetProps {
   store: PageStore;
@@ -60,8 +60,7 @@ export function NotMineSheet({ store, itemId, onDismiss, onSentBack }: NotMineSh
 
   const q = copy.queue;
   return (
-    <Sheet label={q.notMineTitle} kind="not-mine" onCancel={onDismiss}>
-      <h2>{q.notMineTitle}</h2>
+    <Sheet label={q.notMineTitle} kind="not-mine" itemText={sheetItemText(store, itemId)} onCancel={onDismiss}>
       <p class="hint">{q.notMineLead}</p>
       {subjects.length > 0 && (
         <ul class="not-mine-subjects" aria-label={q.notMineTitle}>

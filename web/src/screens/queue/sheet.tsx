@@ -1,12 +1,20 @@
 // The frame of the queue's sheets: a dialog over a scrim. Escape and a press
 // outside cancel it, and Escape stops here, so whatever lies under the sheet
 // (the list, an item's page) stays as it was. Focus moves in and back through
-// the frame's focus stack.
+// the frame's focus stack. Every sheet names the item it acts on under its
+// heading, so the person sees what the choice will change.
 import type { ComponentChildren } from 'preact';
+import type { PageStore } from '../../state/index.ts';
 
-export function Sheet({ label, kind, onCancel, children }: {
+/** The item's text as the sheet names it (the view clips it to two lines). */
+export function sheetItemText(store: PageStore, itemId: string): string {
+  return store.item<{ body: string }, unknown>(itemId)?.item.body.trim() ?? '';
+}
+
+export function Sheet({ label, kind, itemText, onCancel, children }: {
   label: string;
   kind: string;
+  itemText: string;
   onCancel(): void;
   children: ComponentChildren;
 }) {
@@ -25,6 +33,8 @@ export function Sheet({ label, kind, onCancel, children }: {
           onCancel();
         }}
       >
+        <h2>{label}</h2>
+        {itemText && <p class="queue-sheet-item" data-sheet="item">{itemText}</p>}
         {children}
       </div>
     </div>

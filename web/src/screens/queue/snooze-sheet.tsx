@@ -16,7 +16,7 @@ import type { SnoozeChoice } from '../../core/queue-screen.ts';
 import { snoozeItem, snoozeSheet, type Snoozed, type SnoozeSheetView } from '../../core/queue-sheets.ts';
 import type { PageStore } from '../../state/index.ts';
 import { dateAndTime, fullDateTime } from './format.ts';
-import { Sheet } from './sheet.tsx';
+import { Sheet, sheetItemText } from './sheet.tsx';
 
 export interface SnoozeSheetProps {
   store: PageStore;
@@ -110,8 +110,7 @@ export function SnoozeSheet({ store, itemId, onClose, applySnooze }: SnoozeSheet
       ? q.snoozeNoneBeforeDeadline(dateAndTime(sheet.deadline, zone), zone)
       : q.snoozeNoneInFuture;
     return (
-      <Sheet label={q.snoozeTitle} kind="snooze" onCancel={onClose}>
-        <h2>{q.snoozeTitle}</h2>
+      <Sheet label={q.snoozeTitle} kind="snooze" itemText={sheetItemText(store, itemId)} onCancel={onClose}>
         <p role="alert">{`${why} ${q.snoozeNotSnoozed}`}</p>
         <div class="dialog-actions">
           <button type="button" class="primary" onClick={onClose}>{q.close}</button>
@@ -121,8 +120,7 @@ export function SnoozeSheet({ store, itemId, onClose, applySnooze }: SnoozeSheet
   }
 
   return (
-    <Sheet label={q.snoozeTitle} kind="snooze" onCancel={onClose}>
-      <h2>{q.snoozeTitle}</h2>
+    <Sheet label={q.snoozeTitle} kind="snooze" itemText={sheetItemText(store, itemId)} onCancel={onClose}>
       <p>{sheet.deadline === null ? q.snoozeLeadNoDeadline : q.snoozeLead}</p>
       <p class="hint">{q.snoozeOnce}</p>
       <div role="radiogroup" aria-label={q.snoozeTitle} class="snooze-choices">
@@ -159,7 +157,8 @@ export function SnoozeSheet({ store, itemId, onClose, applySnooze }: SnoozeSheet
       {!hasReason && <p class="hint">{q.snoozeReasonRequired}</p>}
       {problem && <p role="alert" class="queue-sheet-problem">{problem}</p>}
       <div class="dialog-actions">
-        <button type="button" class="primary" disabled={!hasReason || !selected} onClick={confirm}>
+        <button type="button" onClick={onClose}>{copy.item.cancel}</button>
+        <button type="button" class="primary" aria-disabled={!hasReason || !selected} onClick={confirm}>
           {selected ? q.snoozeConfirm(dateAndTime(selected.at, zone)) : q.snoozeTitle}
         </button>
       </div>
