@@ -43,12 +43,26 @@ test('a draft survives a reload; Send stores the item and the receipt says where
     await box.locator('textarea').fill('@bo can you check the fleet van service');
     await box.getByRole('checkbox', { name: 'Urgent' }).check();
     await box.locator('[data-box="draft-status"]', { hasText: 'Draft saved on this device' }).waitFor();
+    // A word typed just before the page goes is written as it hides.
+    await box.locator('textarea').press('End');
+    await box.locator('textarea').pressSequentially(' today');
     await page.reload();
     await page.locator('.frame[data-ready="true"][data-screen="workspace"]').waitFor();
 
     await page.getByRole('button', { name: '+ Write something' }).click();
-    assert.equal(await box.locator('textarea').inputValue(), '@bo can you check the fleet van service');
+    assert.equal(await box.locator('textarea').inputValue(), '@bo can you check the fleet van service today');
     assert.equal(await box.getByRole('checkbox', { name: 'Urgent' }).isChecked(), true);
+
+    // A long paste is kept whole; the count shows, and Send refuses instead of cutting it.
+    const long = 'Fleet notes. '.repeat(770);
+    await box.locator('textarea').fill(long);
+    assert.equal((await box.locator('textarea').inputValue()).length, long.length);
+    assert.equal(await box.locator('.character-count').textContent(), `${long.length} of 4000 characters`);
+    await box.locator('textarea').press('Enter');
+    await box.locator('[data-box="refusal"]', { hasText: 'Keep a request under 4000 characters.' }).waitFor();
+    assert.equal(await box.locator('[data-box="receipt"]').count(), 0);
+    assert.equal((await box.locator('textarea').inputValue()).length, long.length);
+    await app.screenshot('box-too-long');
     await box.locator('textarea').fill('Fleet: the van needs a service before the next route');
     await box.getByRole('radio', { name: 'Tomorrow' }).click();
     await app.screenshot('box');

@@ -70,9 +70,15 @@ test('the conversation page: reply, finish, decide, reopen, claim, give and with
     await app.screenshot('item');
 
     // A reply shows as a bubble and in nothing else; the conversation is no longer empty.
+    // Enter sends and Shift+Enter starts a new line, as the hint beside the field says.
     const field = item.getByRole('textbox', { name: 'Write a reply, ask a question, or add a note…' });
+    assert.equal(await item.locator('[data-reply="keys"]').textContent(), 'Enter to send · Shift+Enter for a new line');
+    await field.fill('Printer booked');
+    await field.press('Shift+Enter');
+    await field.pressSequentially('for Thursday.');
+    assert.equal(await field.inputValue(), 'Printer booked\nfor Thursday.');
     await field.fill('Printer booked for Thursday.');
-    await item.getByRole('button', { name: 'Send' }).click();
+    await field.press('Enter');
     await item.locator('.item-bubble.mine', { hasText: 'Printer booked for Thursday.' }).waitFor();
     assert.equal(await item.getByText('No replies yet.').count(), 0);
     assert.equal(await field.inputValue(), '');
@@ -85,12 +91,25 @@ test('the conversation page: reply, finish, decide, reopen, claim, give and with
       'Post from Bo Ekström · Subject: Bookkeeping\n\nSend the March invoice to the printer and check the totals before Friday.' +
       '\n\nReplies:\n- Ada Lindqvist: Printer booked for Thursday.');
 
-    // A refusal of the item rules reaches the person word for word and changes nothing.
-    await field.fill('x'.repeat(4001));
-    await item.getByRole('button', { name: 'Send' }).click();
-    await page.locator('.notice', { hasText: 'Keep a reply under 4000 characters.' }).waitFor();
+    // An unsent reply is a draft: a reload right after typing keeps it.
+    await field.fill('Half a thought about the printer');
+    await page.reload();
+    item = page.locator('.item-page[data-item-id="i_invoice"]');
+    await item.waitFor();
+    assert.equal(await field.inputValue(), 'Half a thought about the printer');
+
+    // Nothing is cut: past 4000 characters the count shows and Send refuses in the rules' words, changing nothing.
+    await field.fill('x'.repeat(10_000));
+    assert.equal(await field.inputValue(), 'x'.repeat(10_000));
+    assert.equal(await item.locator('.character-count').textContent(), '10000 of 4000 characters');
+    await field.press('Enter');
+    await item.locator('[data-reply="refusal"]', { hasText: 'Keep a reply under 4000 characters.' }).waitFor();
     assert.equal(await item.locator('.item-bubble').count(), 1);
+    assert.equal((await field.inputValue()).length, 10_000);
     await field.fill('');
+    // An empty field's Send says what is missing.
+    await item.getByRole('button', { name: 'Send' }).click({ force: true });
+    await item.getByText('Write a reply first.').waitFor();
 
     // Mark as done closes the page and offers the undo.
     await item.getByRole('button', { name: 'Mark as done' }).click();

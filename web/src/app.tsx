@@ -8,7 +8,7 @@ import { legacyStoreFiles } from './platform/legacy-files.ts';
 import { pageSessions } from './service/account.ts';
 import { CONNECTED_ONLY, apiBase } from './service/config.ts';
 import type { Session } from './core/index.ts';
-import { defaultBackend, PageStore, Persistence, workspaceScope, type WorkspaceScope } from './state/index.ts';
+import { defaultBackend, flushDraftsWhenLeaving, PageStore, Persistence, workspaceScope, type WorkspaceScope } from './state/index.ts';
 
 export interface OpenWorkspace {
   store: PageStore;
@@ -26,6 +26,7 @@ export function openWorkspace(session: Session | null): OpenWorkspace {
   const scope = workspaceScope(base, session, CONNECTED_ONLY);
   persistence.configureWorkspace(scope);
   store.configure({ connected: session !== null, learningNamespace: base });
+  flushDraftsWhenLeaving(persistence);
   return { store, persistence, scope: persistence.workspace(), memory: frameMemory() };
 }
 

@@ -58,7 +58,7 @@ std::expected<Created, std::string> createLocal(const store::Store& store, const
   const Host& host = store.host();
   if (isBlank(request.body)) return std::unexpected(std::string("Write what you need first."));
   if (characters(request.body) > BODY_MAX)
-    return std::unexpected(std::string("A request is at most 4000 characters long."));
+    return std::unexpected(std::string("Keep a request under 4000 characters."));
   const Person* me = activePerson(state, state.meId);
   if (!me) return std::unexpected(std::string("Nobody is signed in to this workspace."));
 

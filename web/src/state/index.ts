@@ -3,6 +3,7 @@ export { PageStore, type Revisions } from './store.ts';
 export {
   Persistence,
   guardDrafts,
+  flushDraftsWhenLeaving,
   mayMigrateWorkspace,
   validStore,
   workspaceScope,

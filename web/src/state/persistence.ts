@@ -425,6 +425,13 @@ function listenForLeaving(leave: () => void): () => void {
   };
 }
 
+/** Writes a waiting draft save at once when the page hides or closes, so the last word typed is kept. */
+export function flushDraftsWhenLeaving(persistence: Persistence): () => void {
+  return listenForLeaving(() => {
+    if (persistence.draftSaveWaiting()) void persistence.flushDraftSave().catch(() => {});
+  });
+}
+
 /**
  * Writes waiting draft saves when the page hides, and asks the person to
  * confirm leaving while drafts wait or the status is not `saved`.

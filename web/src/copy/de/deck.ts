@@ -7,6 +7,7 @@ import { queue } from './queue.ts';
 export const deck: Deck = {
   box: {
     placeholder: 'Was brauchst du?',
+    heading: 'Etwas schreiben',
     whenever: 'Irgendwann',
     today: 'Heute',
     tomorrow: 'Morgen',

@@ -112,6 +112,8 @@ export const item = {
   replyPlaceholder: 'Schreib eine Antwort, stell eine Frage oder füge eine Notiz hinzu …',
   replyPlaceholderShort: 'Schreib eine Antwort …',
   send: 'Senden',
+  replyNeeds: 'Schreib zuerst eine Antwort.',
+  replyKeys: 'Enter zum Senden · Umschalt+Enter für eine neue Zeile',
   copyForAi: 'Für KI kopieren',
   copied: 'Kopiert ✓',
   copyFailed: 'Kopieren fehlgeschlagen',

@@ -7,6 +7,7 @@ import { queue } from './queue.ts';
 export const deck = {
   box: {
     placeholder: 'What do you need?',
+    heading: 'Write something',
     whenever: 'Whenever',
     today: 'Today',
     tomorrow: 'Tomorrow',

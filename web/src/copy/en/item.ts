@@ -115,6 +115,8 @@ export const item = {
   replyPlaceholder: 'Write a reply, ask a question, or add a note…',
   replyPlaceholderShort: 'Write a reply…',
   send: 'Send',
+  replyNeeds: 'Write a reply first.',
+  replyKeys: 'Enter to send · Shift+Enter for a new line',
   copyForAi: 'Copy for AI',
   copied: 'Copied ✓',
   copyFailed: 'Copy failed',

@@ -7,6 +7,7 @@ import { queue } from './queue.ts';
 export const deck: Deck = {
   box: {
     placeholder: '¿Qué necesitas?',
+    heading: 'Escribe algo',
     whenever: 'Cuando sea',
     today: 'Hoy',
     tomorrow: 'Mañana',

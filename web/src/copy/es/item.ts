@@ -112,6 +112,8 @@ export const item = {
   replyPlaceholder: 'Escribe una respuesta, haz una pregunta o añade una nota…',
   replyPlaceholderShort: 'Escribe una respuesta…',
   send: 'Enviar',
+  replyNeeds: 'Primero escribe una respuesta.',
+  replyKeys: 'Intro para enviar · Mayús+Intro para una línea nueva',
   copyForAi: 'Copiar para la IA',
   copied: 'Copiado ✓',
   copyFailed: 'No se pudo copiar',

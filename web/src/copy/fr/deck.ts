@@ -8,6 +8,7 @@ import { queue } from './queue.ts';
 export const deck: Deck = {
   box: {
     placeholder: 'De quoi avez-vous besoin\u00a0?',
+    heading: 'Écrire quelque chose',
     whenever: 'Quand vous voulez',
     today: 'Aujourd’hui',
     tomorrow: 'Demain',

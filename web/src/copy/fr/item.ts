@@ -112,6 +112,8 @@ export const item = {
   replyPlaceholder: 'Écrivez une réponse, posez une question ou ajoutez une note…',
   replyPlaceholderShort: 'Écrivez une réponse…',
   send: 'Envoyer',
+  replyNeeds: 'Écrivez d’abord une réponse.',
+  replyKeys: 'Entrée pour envoyer · Maj+Entrée pour une nouvelle ligne',
   copyForAi: 'Copier pour l’IA',
   copied: 'Copié ✓',
   copyFailed: 'Échec de la copie',

@@ -7,6 +7,7 @@ import { queue } from './queue.ts';
 export const deck: Deck = {
   box: {
     placeholder: 'Di cosa hai bisogno?',
+    heading: 'Scrivi qualcosa',
     whenever: 'Quando vuoi',
     today: 'Oggi',
     tomorrow: 'Domani',

@@ -112,6 +112,8 @@ export const item = {
   replyPlaceholder: 'Scrivi una risposta, fai una domanda o aggiungi una nota…',
   replyPlaceholderShort: 'Scrivi una risposta…',
   send: 'Invia',
+  replyNeeds: 'Prima scrivi una risposta.',
+  replyKeys: 'Invio per inviare · Maiusc+Invio per andare a capo',
   copyForAi: 'Copia per l’IA',
   copied: 'Copiato ✓',
   copyFailed: 'Copia non riuscita',

@@ -7,6 +7,7 @@ import { queue } from './queue.ts';
 export const deck: Deck = {
   box: {
     placeholder: 'Wat heb je nodig?',
+    heading: 'Schrijf iets',
     whenever: 'Wanneer dan ook',
     today: 'Vandaag',
     tomorrow: 'Morgen',

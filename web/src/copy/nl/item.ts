@@ -112,6 +112,8 @@ export const item = {
   replyPlaceholder: 'Schrijf een antwoord, stel een vraag of voeg een notitie toe…',
   replyPlaceholderShort: 'Schrijf een antwoord…',
   send: 'Versturen',
+  replyNeeds: 'Schrijf eerst een antwoord.',
+  replyKeys: 'Enter om te versturen · Shift+Enter voor een nieuwe regel',
   copyForAi: 'Kopiëren voor AI',
   copied: 'Gekopieerd ✓',
   copyFailed: 'Kopiëren mislukt',

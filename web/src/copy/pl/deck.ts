@@ -10,6 +10,7 @@ import { queue } from './queue.ts';
 export const deck: Deck = {
   box: {
     placeholder: 'Czego potrzebujesz?',
+    heading: 'Napisz coś',
     whenever: 'Kiedykolwiek',
     today: 'Dziś',
     tomorrow: 'Jutro',

@@ -112,6 +112,8 @@ export const item = {
   replyPlaceholder: 'Napisz odpowiedź, zadaj pytanie lub dodaj notatkę…',
   replyPlaceholderShort: 'Napisz odpowiedź…',
   send: 'Wyślij',
+  replyNeeds: 'Najpierw napisz odpowiedź.',
+  replyKeys: 'Enter, aby wysłać · Shift+Enter, aby dodać nowy wiersz',
   copyForAi: 'Kopiuj dla AI',
   copied: 'Skopiowano ✓',
   copyFailed: 'Nie udało się skopiować',

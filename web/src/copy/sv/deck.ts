@@ -7,6 +7,7 @@ import { queue } from './queue.ts';
 export const deck: Deck = {
   box: {
     placeholder: 'Vad behöver du?',
+    heading: 'Skriv något',
     whenever: 'När som helst',
     today: 'I dag',
     tomorrow: 'I morgon',

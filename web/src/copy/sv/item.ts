@@ -111,6 +111,8 @@ export const item = {
   replyPlaceholder: 'Skriv ett svar, ställ en fråga eller lägg till en anteckning…',
   replyPlaceholderShort: 'Skriv ett svar…',
   send: 'Skicka',
+  replyNeeds: 'Skriv ett svar först.',
+  replyKeys: 'Enter för att skicka · Skift+Enter för ny rad',
   copyForAi: 'Kopiera för AI',
   copied: 'Kopierat ✓',
   copyFailed: 'Kunde inte kopiera',

@@ -8,7 +8,9 @@ import { copy, locale } from '../../copy/index.ts';
 import { deliveryWindows, formSections, nameHint, prepareRequest, type RouteOutcome, type Visibility } from '../../core/box.ts';
 import type { DueChoice } from '../../core/queue.ts';
 import type { PageStore, Persistence } from '../../state/index.ts';
+import { NeedsButton } from '../frame/needs-button.tsx';
 import { OperationsContext } from '../frame/operations.ts';
+import { BODY_LIMIT, CharacterCount } from './character-count.tsx';
 import { encodeFiles, filesOnlyBody, maxBytesOf, sizeRefusal, type DraftFile } from './files.ts';
 import { id as makeId } from '../../core/index.ts';
 import { clockLabel as clock, companyZone, ReceiptCard, type SendSave } from './receipt.tsx';
@@ -74,7 +76,7 @@ function PlainBox({ text, onText, onClose }: BoxProps) {
 
 // ---- The draft ----
 
-export const BODY_MAX = 4000;
+export const BODY_MAX = BODY_LIMIT;
 
 export type ComposerDraft = {
   body: string;
@@ -139,6 +141,7 @@ function WorkspaceBox({ text, onText, onClose, workspace }: BoxProps & { workspa
   const change = (patch: Partial<ComposerDraft>) => {
     const next = { ...draft, ...patch };
     setDraftState(next);
+    setError(null);
     // The store's draft is what survives; telling the frame on every key would redraw the whole
     // workspace behind the Box (thousands of rows) for each character typed. Text the frame kept
     // from before the workspace loaded is let go once the person empties the field.
@@ -302,6 +305,10 @@ function WorkspaceBox({ text, onText, onClose, workspace }: BoxProps & { workspa
     status === 'saving' ? copy.box.savingDraft : status === 'failed' ? copy.box.draftFailed : status === 'saved' && draft.body !== '' ? copy.box.draftSaved : '';
 
   // Closing waits for a draft change that is not saved yet: it is written at once, then the Box closes.
+  const requestClose = () => {
+    if (status === 'saving') persistence.flushDraftSave().then(onClose, () => setStatus('failed'));
+    else onClose();
+  };
   const closeWhenSaved = (event: KeyboardEvent) => {
     if (event.key !== 'Escape' || status !== 'saving') return;
     event.preventDefault();
@@ -319,6 +326,10 @@ function WorkspaceBox({ text, onText, onClose, workspace }: BoxProps & { workspa
         void attach([...(event.dataTransfer?.files ?? [])]);
       }}
     >
+      <div class="box-head">
+        {sections.first === 'none' && <h2>{copy.box.heading}</h2>}
+        <button type="button" class="icon-button box-close" aria-label={copy.shell.dismiss} onClick={requestClose}>×</button>
+      </div>
       {sections.first !== 'none' && (
         <header class="box-first" data-box="first-request">
           {sections.first === 'withExamples' && <p class="box-step">{copy.box.stepTwoOfTwo}</p>}
@@ -331,7 +342,6 @@ function WorkspaceBox({ text, onText, onClose, workspace }: BoxProps & { workspa
         class="box-field"
         aria-label={copy.box.placeholder}
         placeholder={copy.box.placeholder}
-        maxLength={BODY_MAX}
         value={draft.body}
         onInput={(event) => change({ body: event.currentTarget.value })}
         onPaste={(event) => {
@@ -393,6 +403,7 @@ function WorkspaceBox({ text, onText, onClose, workspace }: BoxProps & { workspa
           <span class={status === 'failed' ? 'error' : 'hint'} role="status" data-box="draft-status">
             {statusText}
           </span>
+          <CharacterCount length={draft.body.length} />
           {status === 'failed' && (
             <button type="button" class="secondary" onClick={() => void persistence.flushDraftSave().then(() => setStatus('saved'), () => setStatus('failed'))}>
               {copy.box.trySavingDraft}
@@ -406,7 +417,7 @@ function WorkspaceBox({ text, onText, onClose, workspace }: BoxProps & { workspa
         </div>
       )}
       {error && (
-        <p role="alert" class="error">
+        <p role="alert" class="error" data-box="refusal">
           {error}
         </p>
       )}
@@ -451,13 +462,16 @@ function WorkspaceBox({ text, onText, onClose, workspace }: BoxProps & { workspa
               </select>
             </label>
           ))}
-        <label class="box-switch">
-          <input type="checkbox" checked={draft.urgent} onChange={(event) => change({ urgent: event.currentTarget.checked })} />
-          {copy.box.urgent}
-        </label>
-        <button type="button" class="primary" disabled={!canSend} onClick={send}>
-          {copy.box.send}
-        </button>
+        {/* Urgent and Send stay together at the end of the row. */}
+        <div class="box-send">
+          <label class="box-switch">
+            <input type="checkbox" checked={draft.urgent} onChange={(event) => change({ urgent: event.currentTarget.checked })} />
+            {copy.box.urgent}
+          </label>
+          <NeedsButton missing={preparing || canSend ? null : copy.box.sendNeeds} busy={preparing} onClick={send}>
+            {copy.box.send}
+          </NeedsButton>
+        </div>
       </div>
       {draft.visibility === 'private' && <p class="hint">{copy.box.privateNote}</p>}
       {sections.doLater && (

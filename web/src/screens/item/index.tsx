@@ -207,11 +207,13 @@ function Conversation({ page, store, persistence, now, back, onBack, onOpenSubje
         {!wide && <PrimaryBar page={page} intents={panelIntents} />}
         {page.canReply && (
           <div class="item-compose">
-            <ReplyField canWrite={page.canReply} short={!wide} focusOnOpen={focusReply === true} onSend={(text) => {
-              const sent = run('reply', { text });
-              if (sent) followUntil.current = Date.now() + FOLLOW_AFTER_SEND_MS;
-              return sent;
-            }} />
+            <ReplyField place={{ store, persistence, account: page.account, itemId }} canWrite={page.canReply} short={!wide}
+              focusOnOpen={focusReply === true} onSend={(text) => {
+                const sent = runIntent(store, itemId, 'reply', { text }, { showNotice: () => {} });
+                if (!sent.ok) return sent.reason ?? copy.item.replyNeeds;
+                followUntil.current = Date.now() + FOLLOW_AFTER_SEND_MS;
+                return true;
+              }} />
             <CopyForAi itemId={itemId} />
           </div>
         )}

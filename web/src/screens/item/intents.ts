@@ -7,6 +7,8 @@ import type { PageStore } from '../../state/index.ts';
 
 export interface IntentOutcome {
   ok: boolean;
+  /** The rule's refusal, word for word. */
+  reason?: string;
 }
 
 export function runIntent(
@@ -20,7 +22,7 @@ export function runIntent(
   const prepared = prepareIntent(itemId, intent, args, now);
   if (!prepared.ok) {
     options.showNotice(prepared.reason);
-    return { ok: false };
+    return { ok: false, reason: prepared.reason };
   }
   store.applyItem(prepared.item, prepared.events, options.undoLabel ?? null, true, now);
   return { ok: true };
