@@ -20,6 +20,7 @@ function workspace(): Record<string, unknown> {
   const like = (id: string, changes: Record<string, unknown>) => ({ ...items[0]!, id, ...changes });
   const at = (offset: number) => new Date(Date.now() + offset).toISOString();
   items.find((i) => i.id === 'i_van')!.type = 'decision';
+  items.find((i) => i.id === 'i_invoice')!.urgent = true;
   items.push(
     like('i_tyres', { body: 'Who takes the winter tyres to the depot?', areaId: 'a_fleet', ownerId: null, eligibleOwnerIds: ['p_ada', 'p_bo'] }),
     like('i_keys', { body: 'Collect the spare keys from the old office.', senderId: 'p_ada', ownerId: 'p_bo', eligibleOwnerIds: ['p_bo'],
@@ -60,7 +61,7 @@ test('the conversation page: reply, finish, decide, reopen, claim, give and with
     await item.getByRole('button', { name: '← Back to queue' }).waitFor();
     assert.match((await item.locator('.item-bar').textContent()) ?? '', /Created /);
     assert.equal(await item.locator('h1').textContent(), 'Send the March invoice to the printer and check the totals before Friday.');
-    assert.deepEqual(await item.locator('.item-chips .chip').allTextContents(), ['Bookkeeping', 'No due date', 'Public']);
+    assert.deepEqual(await item.locator('.item-chips .chip').allTextContents(), ['Bookkeeping', 'No due date', 'Public', 'Urgent']);
     assert.equal(await item.locator('.item-status-line').textContent(), 'With you');
     await item.getByText('No replies yet.').waitFor();
     await item.getByText('Be the first to reply or add a file.').waitFor();

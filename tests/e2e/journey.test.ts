@@ -58,7 +58,17 @@ test('at 1280 px a sent request travels on the map beside the docked receipt; Ba
       assert.equal(await map.locator('.journey-dot').getAttribute('data-dot-at'), 'a_fleet');
       assert.equal(await map.locator('.tree-edges path.lit').count(), 2, 'root to Operations, Operations to Fleet');
       assert.equal(await card.locator('[data-box="headline"]').textContent(), 'That’s yours. It’s in your queue.');
+      // The company's name fits its root node: nothing is cut.
+      assert.equal(await map.locator('.tree-node.root strong').evaluate((name) =>
+        name.scrollWidth <= name.clientWidth && name.scrollHeight <= name.clientHeight + 1), true);
       await app.screenshot('journey');
+
+      // A reload during the trip shows it again, so the person still sees where the message went.
+      await page.reload();
+      await page.locator('.frame[data-ready="true"][data-screen="workspace"]').waitFor();
+      await card.getByText(REQUEST).waitFor();
+      await map.locator('.journey-dot[data-landed="true"]').waitFor({ timeout: 5000 });
+      await app.screenshot('journey-after-reload');
 
       await card.getByRole('button', { name: 'Back' }).and(page.locator(':enabled')).click();
       await map.waitFor({ state: 'detached' });

@@ -56,7 +56,7 @@ test('My queue lists its rows, filters by tab, finishes with D and undoes from t
     await page.keyboard.press('d');
     const receipt = pane.locator('.queue-receipt');
     await receipt.waitFor();
-    assert.equal(await receipt.getByRole('heading').textContent(), 'Veltrin');
+    assert.equal(await receipt.getByRole('heading').textContent(), 'Done');
     assert.match((await receipt.textContent()) ?? '', /Send the March invoice/);
     assert.equal(await pane.locator('h1 .count').textContent(), '1');
     assert.equal(await pane.locator('.queue-undo span').textContent(), 'Done.');
@@ -69,6 +69,14 @@ test('My queue lists its rows, filters by tab, finishes with D and undoes from t
     await pane.locator('.queue-row[data-item-id="i_invoice"]').waitFor();
     assert.equal(await pane.locator('h1 .count').textContent(), '2');
     assert.equal(await pane.locator('.queue-receipt').count(), 0);
+
+    // Undone from the bar instead, the item comes back and its receipt goes.
+    await pane.locator('.queue-row[data-item-id="i_invoice"] .queue-open').focus();
+    await page.keyboard.press('d');
+    await receipt.waitFor();
+    await pane.locator('.queue-undo').getByRole('button', { name: 'Undo' }).click();
+    await pane.locator('.queue-row[data-item-id="i_invoice"]').waitFor();
+    assert.equal(await pane.locator('.queue-receipt').count(), 0, 'the completion card leaves with the undo');
     assert.deepEqual(unexpectedErrors(app.errors), []);
   });
 });

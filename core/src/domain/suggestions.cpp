@@ -7,6 +7,7 @@
 #include "text/unicode_classes.hpp"
 #include "veltrin/domain/suggestions.hpp"
 #include "veltrin/domain/tree.hpp"
+#include "veltrin/domain/waiting.hpp"
 
 namespace veltrin::domain {
 
@@ -91,9 +92,6 @@ bool containsWord(std::u32string_view body, std::u32string_view word) {
   return false;
 }
 
-bool isWaitingForSubject(const Item& item) {
-  return item.state == ItemState::needs_routing || item.state == ItemState::clarifying;
-}
 
 }  // namespace
 
@@ -131,7 +129,7 @@ std::optional<SubjectSuggestion> liveSuggestion(const Item& item, const std::vec
   if (!stored) return std::nullopt;
   const Area* area = item.areaId ? findArea(areas, *item.areaId) : nullptr;
   const bool inCatchAll = area && isLive(*area) && isCatchAll(*area) && item.state != ItemState::done;
-  if (!isWaitingForSubject(item) && !inCatchAll) return std::nullopt;
+  if (!waitsForSubject(item) && !inCatchAll) return std::nullopt;
   json::Value parent = stored->parentId ? json::Value(*stored->parentId) : json::Value(nullptr);
   auto valid = validSuggestion(stored->name, parent, areas, stored->source, host);
   if (valid) valid->owners = stored->owners;

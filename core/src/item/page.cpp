@@ -265,6 +265,7 @@ std::expected<json::Value, std::string> conversationPage(const store::State& vis
       {"state", std::string(domain::wireName(item.state))},
       {"done", item.state == ItemState::done},
       {"private", domain::visibilityOf(item) == domain::Visibility::private_},
+      {"urgent", item.urgent},
       {"subject", std::move(subject)},
       {"restrictedSubject", item.areaId.has_value() && !area},
       {"dueAt", optional(actualDueAt(item))},

@@ -4,6 +4,7 @@
 #include <array>
 #include <unordered_set>
 
+#include "veltrin/domain/waiting.hpp"
 #include "veltrin/instant.hpp"
 
 namespace veltrin::item {
@@ -121,7 +122,8 @@ std::vector<TimelineEntry> buildTimeline(const domain::Item& item, const std::ve
     ItemEvent e = madeUpEvent(item, EventKind::created, item.createdAt, item.senderId);
     out.push_back({std::move(e), msOf(item.createdAt), true, false, false});
   }
-  if (!hasDelivered && item.deliveredAt) {
+  // Held work has reached nobody yet, whatever its delivery stamp says.
+  if (!hasDelivered && item.deliveredAt && !domain::waitsForSubject(item)) {
     ItemEvent e = madeUpEvent(item, EventKind::delivered, *item.deliveredAt, std::nullopt);
     out.push_back({std::move(e), msOf(*item.deliveredAt), true, false, false});
   }

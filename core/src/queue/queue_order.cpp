@@ -5,9 +5,12 @@
 #include <unordered_map>
 #include <unordered_set>
 
+#include "veltrin/domain/waiting.hpp"
 #include "veltrin/queue/due_dates.hpp"
 
 namespace veltrin {
+
+using domain::waitsForSubject;
 
 namespace {
 
@@ -23,9 +26,6 @@ std::int64_t timeOrLast(std::string_view iso) {
   return ms ? *ms : kUnknownTime;
 }
 
-bool waitsForSubject(const Item& item) {
-  return item.state == ItemState::needs_routing || item.state == ItemState::clarifying;
-}
 
 bool listed(const std::vector<std::string>& ids, std::string_view id) {
   return std::ranges::find(ids, id) != ids.end();

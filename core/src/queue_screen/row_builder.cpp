@@ -3,9 +3,12 @@
 #include <limits>
 
 #include "veltrin/instant.hpp"
+#include "veltrin/domain/waiting.hpp"
 #include "veltrin/queue_screen/arrange.hpp"
 
 namespace veltrin::queue_screen_detail {
+
+using domain::waitsForSubject;
 
 namespace {
 
@@ -19,9 +22,6 @@ std::int64_t msOr(std::string_view iso, std::int64_t fallback) {
 
 bool openOrSnoozed(const Item& item) { return item.state == ItemState::open || item.state == ItemState::snoozed; }
 
-bool waitsForSubject(const Item& item) {
-  return item.state == ItemState::needs_routing || item.state == ItemState::clarifying;
-}
 
 }  // namespace
 
@@ -96,6 +96,7 @@ Timed<QueueRow> RowBuilder::describe(const Item& item, std::int64_t now, Zone tz
   row.item = &item;
   row.text = splitTitle(item.body);
   if (const domain::Person* sender = person(item.senderId)) row.senderName = sender->name;
+  row.sentByMe = item.senderId == me;
   if (item.ownerId)
     if (const domain::Person* owner = person(*item.ownerId)) row.ownerName = owner->name;
   if (waitsForSubject(item)) {

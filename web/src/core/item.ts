@@ -110,6 +110,8 @@ export interface ConversationPage {
   /** The six newest events other than replies, newest first. */
   activity: TimelineEntry[];
   account: string;
+  /** Sent as urgent: delivered at once. */
+  urgent: boolean;
 }
 
 export function conversationPage(id: string, now: InstantInput, module?: CoreModule): ConversationPage | null {

@@ -24,6 +24,8 @@ export interface QueueRow {
   state: string;
   /** null: a former colleague. */
   senderName: string | null;
+  /** The person sent it: the row says "You", not their own name. */
+  sentByMe: boolean;
   ownerName: string | null;
   subject: SubjectKind;
   subjectName: string;
@@ -31,6 +33,8 @@ export interface QueueRow {
   /** Milliseconds, while snoozed. */
   snoozedUntil: number | null;
   private: boolean;
+  /** Sent as urgent: delivered at once. */
+  urgent: boolean;
   replies: number;
   /** Replies from others after the person last had the conversation on screen. */
   newReplies: number;

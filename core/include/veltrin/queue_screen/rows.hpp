@@ -70,6 +70,7 @@ struct QueueRow {
   bool replyIsQuestion = false;
   TitleAndPreview text;
   std::optional<std::string> senderName;  // nullopt: a former colleague
+  bool sentByMe = false;
   std::optional<std::string> ownerName;   // nullopt: no owner, or unknown
   SubjectKind subject = SubjectKind::none;
   std::string subjectName;

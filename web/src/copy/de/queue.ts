@@ -8,6 +8,7 @@ export const queue = {
   tabClaim: 'Übernehmen',
   tabAwaitingClaim: 'Wartet auf Übernahme',
   tabFyi: 'Zur Info',
+  completedHeading: 'Erledigt',
   tabsLabel: 'Kategorien',
   searchQueue: 'Deinen Eingang durchsuchen',
   searchPosts: 'Gesendete Arbeit und Antworten durchsuchen',

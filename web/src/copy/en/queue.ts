@@ -9,6 +9,7 @@ export const queue = {
   tabClaim: 'Claim',
   tabAwaitingClaim: 'Awaiting claim',
   tabFyi: 'FYI',
+  completedHeading: 'Done',
   tabsLabel: 'Categories',
   searchQueue: 'Search your queue',
   searchPosts: 'Search sent work and replies',

@@ -8,6 +8,7 @@ export const queue = {
   tabClaim: 'Asumir',
   tabAwaitingClaim: 'Pendiente de asumir',
   tabFyi: 'Para info',
+  completedHeading: 'Hecho',
   tabsLabel: 'Categorías',
   searchQueue: 'Buscar en tu cola',
   searchPosts: 'Buscar en el trabajo enviado y las respuestas',

@@ -8,6 +8,7 @@ export const queue = {
   tabClaim: 'Prendre en charge',
   tabAwaitingClaim: 'En attente de prise en charge',
   tabFyi: 'Pour info',
+  completedHeading: 'Terminé',
   tabsLabel: 'Catégories',
   searchQueue: 'Rechercher dans votre file',
   searchPosts: 'Rechercher dans le travail envoyé et les réponses',

@@ -8,6 +8,7 @@ export const queue = {
   tabClaim: 'Prendere in carico',
   tabAwaitingClaim: 'In attesa di presa in carico',
   tabFyi: 'Per info',
+  completedHeading: 'Fatto',
   tabsLabel: 'Categorie',
   searchQueue: 'Cerca nella tua coda',
   searchPosts: 'Cerca nel lavoro inviato e nelle risposte',

@@ -8,6 +8,7 @@ export const queue = {
   tabClaim: 'Oppakken',
   tabAwaitingClaim: 'Wacht op oppakken',
   tabFyi: 'Ter info',
+  completedHeading: 'Klaar',
   tabsLabel: 'Categorieën',
   searchQueue: 'Zoek in je wachtrij',
   searchPosts: 'Zoek in verstuurd werk en antwoorden',

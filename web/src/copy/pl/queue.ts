@@ -10,6 +10,7 @@ export const queue = {
   tabClaim: 'Do przejęcia',
   tabAwaitingClaim: 'Czeka na przejęcie',
   tabFyi: 'Do wiadomości',
+  completedHeading: 'Zrobione',
   tabsLabel: 'Kategorie',
   searchQueue: 'Szukaj w Twojej kolejce',
   searchPosts: 'Szukaj w wysłanej pracy i odpowiedziach',

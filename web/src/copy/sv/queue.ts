@@ -8,6 +8,7 @@ export const queue = {
   tabClaim: 'Ta',
   tabAwaitingClaim: 'Väntar på att tas',
   tabFyi: 'För kännedom',
+  completedHeading: 'Klart',
   tabsLabel: 'Kategorier',
   searchQueue: 'Sök i din kö',
   searchPosts: 'Sök i skickat arbete och svar',

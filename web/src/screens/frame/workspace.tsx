@@ -21,6 +21,19 @@ import { SearchField, SearchResultsPage, type SearchActions } from './search.tsx
 import { loadArchivePage, loadItemPage, loadOnboardingPreview, loadQueuePane, loadSetupChecklist, useSeam } from './seams.ts';
 
 const PLACE_KEY = 'veltrin.place.v1';
+/** The request travelling on the map in this window, so a reload shows its trip again. */
+const JOURNEY_KEY = 'veltrin.journey.v1';
+
+interface SavedJourney { person: string; item: string; back: Nav }
+
+function readJourney(personId: string): SavedJourney | null {
+  try {
+    const saved = JSON.parse(sessionStore()?.getItem(JOURNEY_KEY) ?? 'null') as SavedJourney | null;
+    return saved && saved.person === personId && typeof saved.item === 'string' ? saved : null;
+  } catch {
+    return null;
+  }
+}
 const SUPPORT_ADDRESS = 'support@veltrin.app';
 
 export interface Me {
@@ -113,14 +126,26 @@ export function Workspace(props: WorkspaceProps) {
     memory.placeRestored = true;
     const text = sessionStore()?.getItem(PLACE_KEY);
     const place = text ? restorePlace(text, me.id) : null;
-    if (!place) return;
     const items = store.visible<{ items: { id: string }[] }>(['items']).items;
+    // A reload during a trip shows the trip again, so the person still sees where the message went.
+    const trip = readJourney(me.id);
+    if (trip && items.some((i) => i.id === trip.item) && journeyOnMap(window.innerWidth)) {
+      dispatch({ kind: 'restore', nav: trip.back, subjectsPane: false, item: null });
+      dispatch({ kind: 'startJourney', itemId: trip.item, token: Date.now(), first: false });
+      return;
+    }
+    if (!place) return;
     const item = place.item && items.some((i) => i.id === place.item) ? place.item : null;
     dispatch({ kind: 'restore', nav: place.nav, subjectsPane: place.subjectsPane, item });
   }, []);
   useEffect(() => {
     sessionStore()?.setItem(PLACE_KEY, placeText({ person: me.id, nav: nav.designNav, talk: null, item: nav.openItemId }));
   }, [nav.designNav, nav.openItemId, me.id]);
+  useEffect(() => {
+    const journey = nav.journey;
+    if (journey) sessionStore()?.setItem(JOURNEY_KEY, JSON.stringify({ person: me.id, item: journey.itemId, back: journey.back.nav }));
+    else sessionStore()?.removeItem(JOURNEY_KEY);
+  }, [nav.journey?.itemId, me.id]);
 
   const go = (target: Nav | 'review' | 'ai') => {
     const to = destination(target);

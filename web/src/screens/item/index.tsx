@@ -190,6 +190,7 @@ function Conversation({ page, store, persistence, now, back, onBack, onOpenSubje
           {!page.subject && page.restrictedSubject && <span class="chip">{copy.item.restrictedSubject}</span>}
           <span class="chip">{page.dueAt === null ? copy.item.noDueDate : copy.item.due(dueWhen(page.dueAt, zone))}</span>
           <span class="chip">{page.private ? copy.item.private : copy.item.public}</span>
+          {page.urgent && <span class="chip urgent" data-chip="urgent">{copy.box.urgent}</span>}
         </div>
         {!wide && (
           <div class="item-inline">

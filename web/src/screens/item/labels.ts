@@ -65,10 +65,14 @@ export function actorName(actor: Actor): string {
   return copy.shell.productName;
 }
 
+/** Labels that say what happened to the work, not what someone did: no actor goes in front of them. */
+const HAPPENED: ReadonlySet<string> = new Set(['delivered', 'responsibilityChanged', 'transferred', 'nudged', 'workUpdated']);
+
 /** The activity list's line: "{actor} {label}". Subject-creation labels already name who did it. */
 export function activityText(entry: TimelineEntry): string {
   const label = labelText(entry.label);
   if (entry.label.key === 'createdSubject' || entry.label.key === 'givenSubject' && entry.label.text) return label;
+  if (HAPPENED.has(entry.label.key)) return label;
   return copy.item.activityLine(actorName(entry.actor), label);
 }
 

@@ -102,5 +102,6 @@ export function personText(row: QueueRow, mode: 'queue' | 'posts'): string {
   const q = copy.queue;
   if (row.awaitingReply) return q.replyFrom(row.replyAuthorName);
   if (mode === 'posts') return row.ownerName ?? q.noOwnerYet;
+  if (row.sentByMe) return copy.item.you;
   return row.senderName === null ? q.formerColleague : q.from(row.senderName);
 }

@@ -319,10 +319,12 @@ export function QueuePane({ mode, now, onOpen, store, onOpenMap, persistence, on
   const empty = rowCount === 0;
   const next = empty && !filtering && mode === 'queue' ? nextDeliveryTime(store, now) : '';
   const rowIds = screen.ids;
+  // An undo from anywhere (the bar, ⌘Z) takes the finished item back, and its receipt with it.
+  const receiptStands = receipt !== null && store.item<{ state: string }, unknown>(receipt.itemId)?.item.state === 'done';
 
   return (
     <section class="page queue" data-mode={mode}>
-      {receipt && mode === 'queue' && (
+      {receipt && receiptStands && mode === 'queue' && (
         <CompletionReceipt
           receipt={receipt}
           undo={undo}
@@ -405,7 +407,8 @@ export function QueuePane({ mode, now, onOpen, store, onOpenMap, persistence, on
       />
       {panelOpen && <FilterPanel mode={mode} filters={filters} subjects={screen.subjects} onFilters={updateFilters} />}
       {mode === 'queue' && arranging && filtering && <p class="hint">{q.clearToReorder}</p>}
-      {mode === 'queue' && !filtering && Checklist && <Checklist store={store} onOpenMap={onOpenMap} />}
+      {/* The setup checklist stays out of the way of work: above an empty queue, below the rows otherwise. */}
+      {mode === 'queue' && !filtering && empty && Checklist && <Checklist store={store} onOpenMap={onOpenMap} />}
       {empty && (
         <div class="empty-state">
           {filtering ? (
@@ -451,6 +454,7 @@ export function QueuePane({ mode, now, onOpen, store, onOpenMap, persistence, on
           {screen.rows.length < rowCount && <li class="queue-more" ref={drawn.sentinel} aria-hidden="true" />}
         </ul>
       )}
+      {mode === 'queue' && !filtering && !empty && Checklist && <Checklist store={store} onOpenMap={onOpenMap} />}
       {mode === 'queue' && !selecting && <ForYou items={screen.forYou} onOpen={onOpen} />}
       {mode === 'queue' && !selecting && (
         <WaitingOnOthers waiting={screen.waiting} zone={zone} onOpen={onOpen} onShowWaiting={() => void switchMode('posts')} />

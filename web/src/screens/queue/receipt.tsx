@@ -38,7 +38,7 @@ export function CompletionReceipt({ receipt, undo, onUndo, onView, onDismiss }: 
   const canUndo = undo !== null && undo.itemId === receipt.itemId;
   return (
     <section class="queue-receipt" role="status">
-      <h2>{copy.shell.productName}</h2>
+      <h2>{copy.queue.completedHeading}</h2>
       <p class="queue-receipt-text">{receipt.text}</p>
       <div class="queue-receipt-actions">
         <button type="button" class="link" onClick={onView}>{copy.queue.viewRecord}</button>

@@ -38,6 +38,7 @@ export function QueueRowView({ row, mode, zone, focused, finishing, onOpen, onFo
   if (finishing) classes.push('finishing');
   if (dropMark) classes.push(`drop-${dropMark}`);
   const meta = [
+    row.urgent ? copy.box.urgent : null,
     personText(row, mode),
     writtenText(row, zone),
     subjectText(row),
