@@ -10,7 +10,7 @@ PACKAGES=(
   libicu-dev libssl-dev libbrotli-dev libcurl4-openssl-dev libsqlite3-dev libboost-dev
   libgtk-3-dev libwebkit2gtk-4.1-dev libayatana-appindicator3-dev libsecret-1-dev libnotify-dev
   gnome-keyring libsecret-tools dbus dbus-x11 xvfb xauth xdotool xdg-utils desktop-file-utils notification-daemon
-  publicsuffix chromium nodejs zlib1g-dev openssl minisign
+  publicsuffix chromium nodejs zlib1g-dev openssl minisign fonts-noto-color-emoji
   libhunspell-dev hunspell-pl liblingua-stopwords-perl
 )
 

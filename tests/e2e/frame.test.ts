@@ -37,6 +37,22 @@ test('a fresh workspace starts on the setup seam; a saved one opens the frame an
     await page.getByRole('heading', { name: /My queue/ }).waitFor();
     await app.screenshot('frame');
 
+    // Emoji draw in colour with the page's own fonts, not as boxes or in grey.
+    const colourEmoji = await page.evaluate(() => {
+      const canvas = document.createElement('canvas');
+      canvas.width = canvas.height = 48;
+      const pen = canvas.getContext('2d')!;
+      pen.font = `36px ${getComputedStyle(document.body).fontFamily}`;
+      pen.fillText('\u{1F69A}', 2, 40);
+      const pixels = pen.getImageData(0, 0, 48, 48).data;
+      for (let at = 0; at < pixels.length; at += 4) {
+        const [red, green, blue, alpha] = [pixels[at]!, pixels[at + 1]!, pixels[at + 2]!, pixels[at + 3]!];
+        if (alpha > 0 && Math.max(red, green, blue) - Math.min(red, green, blue) > 60) return true;
+      }
+      return false;
+    });
+    assert.equal(colourEmoji, true, 'a colour emoji font is in the page’s fonts');
+
     await rail.getByRole('button', { name: 'Archive' }).click();
     assert.equal(await page.locator('main').getAttribute('data-destination'), 'archive');
     await page.reload();
@@ -164,6 +180,20 @@ test('switching the language redraws the frame in place and is kept', async (t) 
     await page.getByRole('navigation', { name: 'Arbeitsbereich' }).waitFor();
     assert.equal(await page.locator('html').getAttribute('lang'), 'de');
     await app.screenshot('frame-de');
+
+    // At 390 px the search keeps a usable width, "+ Etwas schreiben" stays on one line and the rail cuts no name.
+    await page.setViewportSize({ width: 390, height: 844 });
+    await page.getByRole('navigation', { name: 'Arbeitsbereich' }).getByRole('button', { name: 'Archiv' }).waitFor();
+    const narrow = await page.evaluate(() => {
+      const search = document.querySelector<HTMLElement>('.search input')!.getBoundingClientRect();
+      const write = [...document.querySelectorAll<HTMLElement>('.top-bar button')].find((b) => b.textContent?.includes('Etwas schreiben'))!;
+      const cut = [...document.querySelectorAll<HTMLElement>('.rail-row')].filter((row) => row.scrollWidth > row.clientWidth + 1);
+      return { searchWidth: search.width, writeHeight: write.getBoundingClientRect().height, cut: cut.map((row) => row.textContent) };
+    });
+    assert.ok(narrow.searchWidth > 200, `the search is ${narrow.searchWidth} px wide`);
+    assert.ok(narrow.writeHeight < 44, `the write button is ${narrow.writeHeight} px high: one line`);
+    assert.deepEqual(narrow.cut, []);
+    await app.screenshot('frame-de-390');
     assert.deepEqual(unexpectedErrors(app.errors), []);
   }, { locale: 'en-US' });
 });

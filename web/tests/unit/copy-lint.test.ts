@@ -171,6 +171,9 @@ const EN_DASH_LANGUAGES: readonly Language[] = ['de', 'fr', 'it', 'es', 'sv'];
 /** Polish second-person forms, written with a capital when they address the reader. */
 const POLISH_LOWER_YOU = /(?<!\p{L})(ty|ciebie|cię|tobie|tobą|twój|twoja|twoje|twojego|twojej|twojemu|twoich|twoim|twoimi|twoją|twoi)(?!\p{L})/u;
 
+/** Polish past and conditional forms addressed to the reader ("zrobiłeś", "jak byś powiedział"): they show gender. */
+const POLISH_GENDERED_PAST = /(?<!\p{L})\p{L}+(łeś|łaś)(?!\p{L})|(?<!\p{L})byś(\s+\p{L}+){0,2}?\s+\p{L}+ła?(?!\p{L})/u;
+
 /** What breaks a language's conventions in one text of its table. */
 function conventionFaults(language: Language, text: string): string[] {
   const faults: string[] = [];
@@ -196,6 +199,8 @@ function conventionFaults(language: Language, text: string): string[] {
   if (language === 'pl') {
     const lower = text.match(POLISH_LOWER_YOU);
     if (lower) faults.push(`“${lower[0]}” addresses the reader in lower case`);
+    const gendered = text.match(POLISH_GENDERED_PAST);
+    if (gendered) faults.push(`“${gendered[0]}” shows the reader’s gender`);
   }
   return faults;
 }
@@ -246,8 +251,76 @@ describe('writing conventions', () => {
       ['fr', 'À 09:00, voir https://example.com', []],
       ['pl', 'Twoja kolejka czeka na Ciebie', []],
       ['pl', 'Zapisano twoje zmiany', ['“twoje” addresses the reader in lower case']],
+      ['pl', 'Napisz ją tak, jak byś ją powiedział.', ['“byś ją powiedział” shows the reader’s gender']],
+      ['pl', 'Czy zapisałeś zmiany', ['“zapisałeś” shows the reader’s gender']],
+      ['pl', 'Napisz ją tak, jak mówisz na co dzień.', []],
       ['nl', 'Wat heb je nodig - nu', []],
     ];
     for (const [language, text, expected] of cases) assert.deepEqual(conventionFaults(language, text), expected, text);
+  });
+});
+
+// ---- One name per list -----------------------------------------------------
+
+/** The first letters that make two names the same word in another form. */
+const stem = (name: string, letters: number) => name.trim().toLocaleLowerCase().slice(0, letters);
+const QUOTED = /[„“"«‘]\s*([^„“”"«»‘’]+?)\s*[“”"»’]/gu;
+
+/** The category tabs of My queue, each with the label its rows carry. */
+const CATEGORIES = [['tabReply', 'labelReply'], ['tabDecide', 'labelDecide'], ['tabAnswer', 'labelAnswer'], ['tabDo', 'labelDo'],
+  ['tabClaim', 'labelClaim'], ['tabFyi', 'labelFyi']] as const;
+
+/**
+ * A list the person goes to is called one thing: a text that quotes a list by
+ * another form of its name ("Wartend" and „Wartet“), two tabs that are one word
+ * in two forms ("Odpowiedzi", "Odpowiedź"), or rows labelled apart from their
+ * tab ("Pytanie" under "Odpowiedź") each name a list two ways.
+ */
+function listNameFaults(table: { shell: Record<string, unknown>; queue: Record<string, unknown> }, texts: string[]): string[] {
+  const faults: string[] = [];
+  const lists = ['waitingHeading', 'navQueue', 'navArchive'].map((key) => String(table.shell[key]));
+  for (const text of texts) {
+    for (const [, quoted] of text.matchAll(QUOTED)) {
+      const list = lists.find((name) => stem(name, 4) === stem(quoted!, 4) && name.toLocaleLowerCase() !== quoted!.toLocaleLowerCase());
+      if (list) faults.push(`“${quoted}” names the list “${list}” another way`);
+    }
+  }
+  const tabs = CATEGORIES.map(([tab]) => String(table.queue[tab]));
+  tabs.forEach((tab, index) => {
+    const twin = tabs.slice(index + 1).find((other) => stem(other, 6) === stem(tab, 6));
+    if (twin) faults.push(`the tabs “${tab}” and “${twin}” are one word in two forms`);
+  });
+  for (const [tab, label] of CATEGORIES) {
+    const tabName = String(table.queue[tab]);
+    const labelName = String(table.queue[label]);
+    if (stem(tabName, 4) !== stem(labelName, 4)) faults.push(`rows labelled “${labelName}” sit under the tab “${tabName}”`);
+  }
+  return faults;
+}
+
+describe('names of lists', () => {
+  it('are one name in every table', async () => {
+    const tables = await loadTables();
+    const faults: string[] = [];
+    for (const code of LANGUAGE_CODES) {
+      const texts = filesUnder(join(copyDir, code), '.ts').flatMap((path) => tableTexts(path).map(({ text }) => text));
+      for (const fault of listNameFaults(tables[code] as never, texts)) faults.push(`${code}: ${fault}`);
+    }
+    assert.deepEqual(faults, []);
+  });
+
+  it('catch a list named two ways', () => {
+    const table = (waiting: string, tabs: Record<string, string>) => ({
+      shell: { waitingHeading: waiting, navQueue: 'Eingang', navArchive: 'Archiv' },
+      queue: { tabReply: 'Antworten', labelReply: 'Antwort', tabDecide: 'Entscheiden', labelDecide: 'Entscheiden',
+        tabAnswer: 'Beantworten', labelAnswer: 'Beantworten', tabDo: 'Erledigen', labelDo: 'Erledigen', tabClaim: 'Übernehmen',
+        labelClaim: 'Übernehmen', tabFyi: 'Zur Info', labelFyi: 'Zur Info', ...tabs },
+    });
+    assert.deepEqual(listNameFaults(table('Wartend', {}), ['es bleibt unter „Wartend“']), []);
+    assert.deepEqual(listNameFaults(table('Wartend', {}), ['es bleibt unter „Wartet“']), ['“Wartet” names the list “Wartend” another way']);
+    assert.deepEqual(listNameFaults(table('Czeka', { tabReply: 'Odpowiedzi', labelReply: 'Odpowiedź do Ciebie', tabAnswer: 'Odpowiedź', labelAnswer: 'Pytanie' }), []), [
+      'the tabs “Odpowiedzi” and “Odpowiedź” are one word in two forms',
+      'rows labelled “Pytanie” sit under the tab “Odpowiedź”',
+    ]);
   });
 });

@@ -6,7 +6,7 @@ const joined = (names: string[]) =>
 export const itemSubjects = {
   needsSubject: 'Braucht ein Thema',
   needsSubjectNote:
-    'Wähle, wohin das gehört, bevor Verantwortliche es bekommen können. Bis dahin siehst nur du es – es bleibt unter „Wartet“, und du kannst später entscheiden.',
+    'Wähle, wohin das gehört, bevor Verantwortliche es bekommen können. Bis dahin siehst nur du es – es bleibt unter „Wartend“, und du kannst später entscheiden.',
   chooseSubject: 'Thema wählen',
   routingToSubject: 'Wird dem Thema zugeordnet…',
   senderChooses: (name: string) => `${name} kann ein Thema für diesen Beitrag wählen.`,

@@ -67,7 +67,7 @@ export const deck: Deck = {
     attachedBody: (names: string) => `Załączono: ${names}`,
     stepTwoOfTwo: 'Krok 2 z 2',
     firstTitle: 'Napisz swoją pierwszą prośbę',
-    firstLeadExamples: 'Napisz ją tak, jak byś ją powiedział. Veltrin znajdzie temat. Na razie jesteś opiekunem każdego tematu, więc ta prośba trafi do Twojej kolejki.',
+    firstLeadExamples: 'Napisz ją tak, jak mówisz na co dzień. Veltrin znajdzie temat. Na razie każdy temat należy do Ciebie, więc ta prośba trafi do Twojej kolejki.',
     firstLeadPlain: 'Napisz coś, czego Twoja firma naprawdę potrzebuje. Poniżej wybierz, kto może to przeczytać.',
     startWithOne: 'Albo zacznij od jednego z tych przykładów',
     doLater: 'Zrobię to później',

@@ -5,7 +5,7 @@ export const queue = {
   tabAll: 'Wszystko',
   tabReply: 'Odpowiedzi',
   tabDecide: 'Decyzja',
-  tabAnswer: 'Odpowiedź',
+  tabAnswer: 'Pytania',
   tabDo: 'Do zrobienia',
   tabClaim: 'Do przejęcia',
   tabAwaitingClaim: 'Czeka na przejęcie',
