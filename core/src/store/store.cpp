@@ -9,9 +9,26 @@ using namespace veltrin::domain;
 Store::Store(const Host& host, State initial)
     : host_(host), state_(std::make_shared<const State>(std::move(initial))) {}
 
+namespace {
+
+// The visible copy keeps the state it was made from alive, so that no later
+// state can be allocated at that address and pass for it (`visibleFor_`
+// compares addresses).
+struct VisibleCopy {
+  std::shared_ptr<const State> source;
+  State visible;
+};
+
+std::shared_ptr<const State> visibleCopy(std::shared_ptr<const State> source, State visible) {
+  auto copy = std::make_shared<VisibleCopy>(VisibleCopy{std::move(source), std::move(visible)});
+  return std::shared_ptr<const State>(copy, &copy->visible);
+}
+
+}  // namespace
+
 const State& Store::visible() const {
   if (visibleFor_ != state_.get() || !visible_) {
-    visible_ = std::make_shared<const State>(visibleState(*state_));
+    visible_ = visibleCopy(state_, visibleState(*state_));
     visibleFor_ = state_.get();
   }
   return *visible_;
@@ -26,7 +43,7 @@ void Store::publish(State next, bool draftsOnly) {
     if (visible_ && visibleFor_ == previous.get()) {
       State v = *visible_;
       for (std::string_view f : {"composerDrafts", "replyDrafts"}) v.fields.set(std::string(f), state_->fields.shared(f));
-      visible_ = std::make_shared<const State>(std::move(v));
+      visible_ = visibleCopy(state_, std::move(v));
       visibleFor_ = state_.get();
     }
     ++draftsRevision_;

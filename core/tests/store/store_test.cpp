@@ -42,6 +42,24 @@ TEST(Store, VisibleIsComputedOncePerStateAndDraftsDoNotWakeTheQueue) {
   EXPECT_EQ(store.draftsRevision(), drafts + 2);
 }
 
+TEST(Store, VisibleFollowsEveryStateEvenWhenAnOldStatesAddressComesBack) {
+  // Typing publishes many short-lived states; a later change must never be
+  // mistaken for one the visible copy was made from.
+  Store store(defaultHost(), company());
+  for (int round = 0; round < 200; ++round) {
+    (void)store.visible();
+    for (int key = 0; key < 5; ++key)
+      ASSERT_TRUE(store.setComposerDraft("http://x:c_1:p_me", json::Value(json::Object{{"body", std::string(key + 1, 'x')}})));
+    Patch p;
+    p.cursor = round;
+    store.set(p);
+    Patch q;
+    q.cursor = round + 1000;
+    store.set(q);
+    ASSERT_EQ(store.visible().cursor, round + 1000) << "round " << round;
+  }
+}
+
 TEST(Store, ComposerDraftsBelongToTheirAccount) {
   Store store(defaultHost(), State{});  // nobody known yet
   ASSERT_TRUE(store.setComposerDraft("http://x:c_1:p_me", std::nullopt)) << "clearing works before the person is known";
