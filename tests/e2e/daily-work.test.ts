@@ -38,7 +38,7 @@ const zone = { timezoneId: 'Europe/Stockholm' };
 const narrow = { ...zone, viewport: { width: 740, height: 900 } };
 
 const MINE = 'Front desk rota';
-const BOS = 'appointments and scheduling';
+const BOS = 'Appointments and scheduling';
 const SHARED = 'Patient billing';
 
 const savedWorkspace = (page: Page) => readSavedWorkspace<SavedDocument>(page);
