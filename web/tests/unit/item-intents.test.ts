@@ -19,7 +19,7 @@ test('a refusal is shown as the rules say it and leaves the item as it was', asy
   const notices: string[] = [];
   const before = store.item('i_1');
   const outcome = runIntent(store, 'i_1', 'done', { outcome: '   ' }, { undoLabel: 'Done.', showNotice: (t) => notices.push(t), now });
-  assert.deepEqual(outcome, { ok: false });
+  assert.deepEqual(outcome, { ok: false, reason: 'A decision needs one line saying what was decided.' });
   assert.deepEqual(notices, ['A decision needs one line saying what was decided.']);
   assert.deepEqual(store.item('i_1'), before);
 
