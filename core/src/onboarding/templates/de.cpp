@@ -138,7 +138,7 @@ constexpr std::string_view kEcommerceExamples[] = {
     "Der Lagerbestand beim Bestseller ist niedrig. Bitte vor Freitag nachbestellen."};
 constexpr std::string_view kAgencyExamples[] = {
     "Schreib bis Montag die Angebote für die neue Anfrage.",
-    "Das Design für das neue Logo ist am Donnerstag fällig.",
+    "Design und Kreation: Das neue Logo ist am Donnerstag fällig.",
     "Wir brauchen im November Freelancer für die Produktion."};
 constexpr std::string_view kTradesExamples[] = {
     "Schick Familie Müller bis Freitag ein Angebot.",

@@ -138,7 +138,7 @@ constexpr std::string_view kEcommerceExamples[] = {
     "Los niveles de inventario del más vendido están bajos. Repón antes del viernes."};
 constexpr std::string_view kAgencyExamples[] = {
     "Escribe una propuesta para el nuevo cliente antes del lunes.",
-    "La creatividad del nuevo logo se entrega el jueves.",
+    "Creatividad y diseño: el nuevo logo se entrega el jueves.",
     "Necesitamos freelancers para producción en noviembre."};
 constexpr std::string_view kTradesExamples[] = {
     "Envía un presupuesto a la familia García antes del viernes.",

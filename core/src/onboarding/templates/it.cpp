@@ -138,7 +138,7 @@ constexpr std::string_view kEcommerceExamples[] = {
     "I livelli di magazzino del più venduto sono bassi. Riordina entro venerdì."};
 constexpr std::string_view kAgencyExamples[] = {
     "Scrivi una proposta per il nuovo cliente entro lunedì.",
-    "La creatività per il nuovo logo è attesa per giovedì.",
+    "Creatività e design: il nuovo logo è atteso per giovedì.",
     "Ci servono freelance per la produzione a novembre."};
 constexpr std::string_view kTradesExamples[] = {
     "Manda un preventivo alla famiglia Rossi entro venerdì.",

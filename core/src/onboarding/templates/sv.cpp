@@ -138,7 +138,7 @@ constexpr std::string_view kEcommerceExamples[] = {
     "Lagernivåer: bästsäljaren håller på att ta slut. Beställ mer före fredag."};
 constexpr std::string_view kAgencyExamples[] = {
     "Skriv offerter till de nya kunderna före måndag.",
-    "Design: den nya loggan ska vara klar på torsdag.",
+    "Design och kreativt: den nya loggan ska vara klar på torsdag.",
     "Vi behöver frilansare till produktion i november."};
 constexpr std::string_view kTradesExamples[] = {
     "Skicka offerter för badrum och kök till familjen Berg före fredag.",
