@@ -188,11 +188,13 @@ test('switching the language redraws the frame in place and is kept', async (t) 
       const search = document.querySelector<HTMLElement>('.search input')!.getBoundingClientRect();
       const write = [...document.querySelectorAll<HTMLElement>('.top-bar button')].find((b) => b.textContent?.includes('Etwas schreiben'))!;
       const cut = [...document.querySelectorAll<HTMLElement>('.rail-row')].filter((row) => row.scrollWidth > row.clientWidth + 1);
-      return { searchWidth: search.width, writeHeight: write.getBoundingClientRect().height, cut: cut.map((row) => row.textContent) };
+      const title = document.querySelector<HTMLElement>('.queue-title')!.getBoundingClientRect();
+      return { searchWidth: search.width, writeHeight: write.getBoundingClientRect().height, cut: cut.map((row) => row.textContent), titleWidth: title.width };
     });
     assert.ok(narrow.searchWidth > 200, `the search is ${narrow.searchWidth} px wide`);
     assert.ok(narrow.writeHeight < 44, `the write button is ${narrow.writeHeight} px high: one line`);
     assert.deepEqual(narrow.cut, []);
+    assert.ok(narrow.titleWidth > 250, `a row's title has ${narrow.titleWidth} px`);
     await app.screenshot('frame-de-390');
     assert.deepEqual(unexpectedErrors(app.errors), []);
   }, { locale: 'en-US' });
