@@ -40,6 +40,9 @@ test('a draft survives a reload; Send stores the item and the receipt says where
     const page = await openSeeded(app);
     await page.getByRole('button', { name: '+ Write something' }).click();
     const box = page.locator('[data-box="open"]');
+    // With nothing written, Send says what is missing.
+    await box.getByRole('button', { name: 'Send' }).click({ force: true });
+    await box.getByText('Write something or attach a file first.').waitFor();
     await box.locator('textarea').fill('@bo can you check the fleet van service');
     await box.getByRole('checkbox', { name: 'Urgent' }).check();
     await box.locator('[data-box="draft-status"]', { hasText: 'Draft saved on this device' }).waitFor();

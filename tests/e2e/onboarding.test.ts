@@ -56,6 +56,8 @@ test('the quick path with a description asks the industry and sets up its subjec
 
     await fillCompany(page, { company: 'Nordic Posters', name: 'Ada Lindqvist', email: 'not an address' });
     assert.equal(await continueButton.isDisabled(), true, 'Continue needs a well-formed address');
+    await continueButton.click({ force: true });
+    await page.getByText('Add the company name, your name and a valid email address first.').waitFor();
     await page.getByLabel('Your email address').fill('ada@example.com');
     await page.getByLabel('What does the company do? (optional)').fill('We sell posters online and ship them to customers');
     await page.getByText('Your map so far: 6 subjects, all yours to start with.').waitFor();

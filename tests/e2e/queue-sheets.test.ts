@@ -42,9 +42,18 @@ test('S snoozes the focused row with a reason; Wake now brings it back', async (
     const confirm = sheet.getByRole('button', { name: /^Snooze until / });
     assert.equal(await confirm.isDisabled(), true);
     await sheet.getByText('Add a reason to confirm snoozing.').waitFor();
+    // The sheet names the item it acts on; pressed without a reason it takes the person to the reason field.
+    assert.match((await sheet.locator('[data-sheet="item"]').textContent()) ?? '', /^Send the March invoice/);
+    await confirm.click({ force: true });
+    assert.equal(await page.evaluate(() => document.activeElement?.tagName), 'TEXTAREA');
 
-    // Escape cancels and changes nothing.
+    // Escape cancels and changes nothing; so does Cancel.
     await page.keyboard.press('Escape');
+    await sheet.waitFor({ state: 'detached' });
+    assert.equal(await rows.count(), 2);
+    await focusRow(page, 'i_invoice');
+    await page.keyboard.press('s');
+    await sheet.getByRole('button', { name: 'Cancel' }).click();
     await sheet.waitFor({ state: 'detached' });
     assert.equal(await rows.count(), 2);
 
