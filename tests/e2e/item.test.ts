@@ -62,6 +62,7 @@ test('the conversation page: reply, finish, decide, reopen, claim, give and with
     assert.match((await item.locator('.item-bar').textContent()) ?? '', /Created /);
     assert.equal(await item.locator('h1').textContent(), 'Send the March invoice to the printer and check the totals before Friday.');
     assert.deepEqual(await item.locator('.item-chips .chip').allTextContents(), ['Bookkeeping', 'No due date', 'Public', 'Urgent']);
+    await item.locator('.item-recent li[data-label="created"] [data-activity="urgent"]').waitFor();
     assert.equal(await item.locator('.item-status-line').textContent(), 'With you');
     await item.getByText('No replies yet.').waitFor();
     await item.getByText('Be the first to reply or add a file.').waitFor();

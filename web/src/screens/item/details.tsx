@@ -49,6 +49,8 @@ export function Details({ page, onOpenSubject }: { page: ConversationPage; onOpe
           {page.activity.map((entry) => (
             <li key={entry.id} data-label={entry.label.key}>
               <span>{activityText(entry)}</span>
+              {/* Urgent work says so where it began. */}
+              {entry.label.key === 'created' && page.urgent && <span class="chip urgent" data-activity="urgent">{copy.box.urgent}</span>}
               <time class="hint">{monthDayTime(entry.at, zone)}</time>
             </li>
           ))}
