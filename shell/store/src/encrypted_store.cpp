@@ -107,6 +107,32 @@ Answer writePrivately(FileSystem& files, const SecretBytes& key, std::string_vie
   return {};
 }
 
+// Replaces the saved document in `folder`: normally, or privately when the
+// document asks for it or an earlier private write was cut off.
+Answer writeInto(const StoreEnvironment& env, std::string_view ns, const std::string& folder,
+                 std::string_view document, bool privacyRequested) {
+  auto exists = anyFileExists(env.files, folder);
+  if (!exists) return std::unexpected(exists.error());
+  auto key = obtainKey(env.vault, ns, *exists);
+  if (!key) return std::unexpected(key.error());
+
+  auto fileBytes = encryptDocument(*key, ns, document);
+  if (!fileBytes) return std::unexpected(fileBytes.error());
+  auto current = load(env.files, *key, ns, folder);
+  if (!current) return std::unexpected(current.error());
+  // Only a current document that came from store.enc itself becomes the
+  // backup; one served from the backup leaves the backup as the good copy.
+  const bool currentIsGood = current->value.has_value() && !current->recovered;
+  current->value.reset();
+
+  if (!privacyRequested) {
+    auto privacyCopy = env.files.lookUp(fileIn(folder, kPrivacyFile));
+    if (!privacyCopy) return refuse("Privacy recovery state could not be inspected.");
+    if (!privacyCopy->has_value()) return writeNormally(env.files, *key, ns, folder, document, *fileBytes, currentIsGood);
+  }
+  return writePrivately(env.files, *key, ns, folder, document, *fileBytes);
+}
+
 }  // namespace
 
 std::expected<std::string, std::string> namespaceFolder(const StoreEnvironment& env, std::string_view ns) {
@@ -118,6 +144,7 @@ std::expected<std::string, std::string> namespaceFolder(const StoreEnvironment& 
 std::expected<StoredDocument, std::string> readStore(const StoreEnvironment& env, std::string_view ns) {
   auto folder = namespaceFolder(env, ns);
   if (!folder) return std::unexpected(folder.error());
+  removeStaleTemporaries(env.files, *folder);
   auto exists = anyFileExists(env.files, *folder);
   if (!exists) return std::unexpected(exists.error());
   // Nothing saved: answer without touching the vault, so reading never
@@ -132,30 +159,13 @@ std::expected<void, std::string> writeStore(const StoreEnvironment& env, std::st
                                             std::string_view document) {
   auto checked = checkDocument(document);
   if (!checked) return std::unexpected(checked.error());
-  const bool privacyRequested = checked->privacyCleanupPending;
-
   auto folder = namespaceFolder(env, ns);
   if (!folder) return std::unexpected(folder.error());
-  auto exists = anyFileExists(env.files, *folder);
-  if (!exists) return std::unexpected(exists.error());
-  auto key = obtainKey(env.vault, ns, *exists);
-  if (!key) return std::unexpected(key.error());
-
-  auto fileBytes = encryptDocument(*key, ns, document);
-  if (!fileBytes) return std::unexpected(fileBytes.error());
-  auto current = load(env.files, *key, ns, *folder);
-  if (!current) return std::unexpected(current.error());
-  // Only a current document that came from store.enc itself becomes the
-  // backup; one served from the backup leaves the backup as the good copy.
-  const bool currentIsGood = current->value.has_value() && !current->recovered;
-  current->value.reset();
-
-  if (!privacyRequested) {
-    auto privacyCopy = env.files.lookUp(fileIn(*folder, kPrivacyFile));
-    if (!privacyCopy) return refuse("Privacy recovery state could not be inspected.");
-    if (!privacyCopy->has_value()) return writeNormally(env.files, *key, ns, *folder, document, *fileBytes, currentIsGood);
-  }
-  return writePrivately(env.files, *key, ns, *folder, document, *fileBytes);
+  removeStaleTemporaries(env.files, *folder);
+  auto written = writeInto(env, ns, *folder, document, checked->privacyCleanupPending);
+  // A failed write may have left its temporary copy behind.
+  if (!written) removeStaleTemporaries(env.files, *folder);
+  return written;
 }
 
 std::expected<void, std::string> clearStore(const StoreEnvironment& env, std::string_view ns) {

@@ -12,7 +12,9 @@
 // every write is atomic and durable, the former current copy becomes the
 // backup, and a write only counts once it has been read back and decrypted.
 // Each function answers one sentence on failure and then leaves the saved
-// work readable as it was.
+// work readable as it was. The caller holds the store's lock, so a `.tmp`
+// file found in the folder belongs to a write that was cut off: reading and
+// writing remove such files first, and a failed write removes its own.
 #pragma once
 
 #include <expected>

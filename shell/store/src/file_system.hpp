@@ -11,6 +11,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace veltrin::shell::store {
 
@@ -46,6 +47,8 @@ public:
   virtual std::expected<void, int> removeTree(const std::string& folder) = 0;
   // Whether anything exists at `path` (without following a final link).
   virtual std::expected<bool, int> exists(const std::string& path) = 0;
+  // The names in `folder`; none when the folder does not exist.
+  virtual std::expected<std::vector<std::string>, int> listFolder(const std::string& folder) = 0;
 };
 
 // The operating system's file system.
@@ -64,6 +67,7 @@ public:
   std::expected<void, int> flushFolder(const std::string& folder) override;
   std::expected<void, int> removeTree(const std::string& folder) override;
   std::expected<bool, int> exists(const std::string& path) override;
+  std::expected<std::vector<std::string>, int> listFolder(const std::string& folder) override;
 };
 
 }  // namespace veltrin::shell::store

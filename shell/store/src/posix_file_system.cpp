@@ -136,4 +136,18 @@ std::expected<bool, int> PosixFileSystem::exists(const std::string& path) {
   return lastError();
 }
 
+std::expected<std::vector<std::string>, int> PosixFileSystem::listFolder(const std::string& folder) {
+  std::vector<std::string> names;
+  std::error_code error;
+  std::filesystem::directory_iterator entries(folder, error);
+  if (error == std::errc::no_such_file_or_directory) return names;
+  if (error) return std::unexpected(error.value());
+  for (auto end = std::filesystem::directory_iterator(); entries != end; entries.increment(error)) {
+    if (error) return std::unexpected(error.value());
+    names.push_back(entries->path().filename().string());
+  }
+  if (error) return std::unexpected(error.value());
+  return names;
+}
+
 }  // namespace veltrin::shell::store

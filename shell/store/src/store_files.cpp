@@ -9,12 +9,20 @@
 namespace veltrin::shell::store {
 namespace {
 
+constexpr std::string_view kTemporaryPrefix = ".tmp";
+constexpr std::size_t kTemporaryNameLength = 10;
+constexpr std::string_view kAlphabet = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
+
+bool isTemporaryName(std::string_view name) {
+  return name.size() == kTemporaryNameLength && name.starts_with(kTemporaryPrefix) &&
+         name.find_first_not_of(kAlphabet, kTemporaryPrefix.size()) == std::string_view::npos;
+}
+
 // ".tmp" and six characters from A–Z, a–z and 0–9, drawn straight from the
 // secure random source (so there is no generator to reseed).
 std::optional<std::string> temporaryName() {
-  static constexpr std::string_view kAlphabet = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
-  std::string name = ".tmp";
-  while (name.size() < 10) {
+  std::string name(kTemporaryPrefix);
+  while (name.size() < kTemporaryNameLength) {
     unsigned char byte = 0;
     if (RAND_bytes(&byte, 1) != 1) return std::nullopt;
     // 248 is the largest multiple of 62 that fits a byte: no bias.
@@ -24,6 +32,16 @@ std::optional<std::string> temporaryName() {
 }
 
 }  // namespace
+
+void removeStaleTemporaries(FileSystem& files, const std::string& folder) {
+  auto names = files.listFolder(folder);
+  if (!names) return;
+  bool removed = false;
+  for (const std::string& name : *names) {
+    if (isTemporaryName(name) && files.removeFile(folder + "/" + name)) removed = true;
+  }
+  if (removed) (void)files.flushFolder(folder);
+}
 
 std::string parentFolder(const std::string& path) {
   const auto slash = path.find_last_of('/');

@@ -20,6 +20,13 @@ std::expected<std::optional<std::string>, std::string> readStoreFile(FileSystem&
 // touched; a failure before it removes the temporary file.
 std::expected<void, std::string> replaceFile(FileSystem& files, const std::string& path, std::string_view bytes);
 
+// Removes the temporary files a write left in `folder` when it was cut off
+// (the process killed mid-write, or a failure that could not tidy up); each
+// holds a whole older document. Only for a caller holding the store's lock,
+// when no write of its own is under way. Best effort: what cannot be removed
+// now is tried again next time.
+void removeStaleTemporaries(FileSystem& files, const std::string& folder);
+
 // The folder part of `path` (empty when there is none).
 std::string parentFolder(const std::string& path);
 

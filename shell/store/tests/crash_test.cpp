@@ -1,6 +1,7 @@
 // Kills a writing process at random moments, many times, and reads after
 // each kill: the store must always answer with a document that was written,
 // never one older than the last write that was answered, and never an error.
+#include <algorithm>
 #include <chrono>
 #include <random>
 #include <thread>
@@ -90,6 +91,10 @@ TEST_F(CrashTest, ReadsAfterKillsAtRandomMomentsAlwaysReturnTheLastAnsweredWrite
 
     auto read = runStorageCommand("secure_store_read", json::Object{{"namespace", ns}});
     ASSERT_TRUE(read.has_value()) << read.error();
+    // Each left-over temporary file holds a whole older document: the read
+    // under the lock removes them.
+    EXPECT_FALSE(std::ranges::any_of(folderEntries(folderOf(ns)),
+                                     [](const std::string& name) { return name.starts_with(".tmp"); }));
     const json::Value* value = read->get("value");
     if (value->isNull()) {
       ASSERT_EQ(lastAnswered, 0) << "an answered write was lost";

@@ -3,6 +3,7 @@
 // over), injected one at a time. Each must answer its sentence and leave the
 // saved work as it was.
 #include <filesystem>
+#include <functional>
 #include <regex>
 
 #include "store_files.hpp"
@@ -72,6 +73,51 @@ TEST_F(StoreFaultTest, FailedReplacementLeavesThePreviousFilesByteIdentical) {
     ASSERT_TRUE(read.has_value()) << read.error();
     EXPECT_EQ(read->value, document(2));
   }
+}
+
+// A write cut off by a kill leaves its temporary copy, a whole older
+// document; the next read or write under the lock removes it, and only it.
+TEST_F(StoreFaultTest, StaleTemporaryCopiesAreRemovedByTheNextReadOrWrite) {
+  using Command = std::function<void(const StoreEnvironment&, std::string_view)>;
+  const std::pair<const char*, Command> commands[] = {
+      {"read", [](const StoreEnvironment& e, std::string_view space) { ASSERT_TRUE(readStore(e, space)); }},
+      {"write", [](const StoreEnvironment& e, std::string_view space) { ASSERT_TRUE(writeStore(e, space, document(3))); }},
+  };
+  for (const auto& [name, command] : commands) {
+    SCOPED_TRACE(name);
+    const std::string space = newNamespace();
+    prepare(env(), space);
+    writeBytes(fileOf(space, ".tmpAb12Yz"), "an older document");
+    writeBytes(fileOf(space, ".tmp123456"), "another");
+    writeBytes(fileOf(space, ".tmpnotours"), "not a name the store makes");
+    command(env(), space);
+    EXPECT_EQ(folderEntries(folderOf(space)),
+              (std::vector<std::string>{".tmpnotours", "store.backup.enc", "store.enc"}));
+  }
+}
+
+// The real file system, except that writing fails for want of space and the
+// first removal fails too, so the write cannot tidy up after itself.
+class FullDiskThatCannotTidy : public PosixFileSystem {
+public:
+  std::expected<void, int> writeAll(int, std::string_view) override { return std::unexpected(ENOSPC); }
+  std::expected<void, int> removeFile(const std::string& path) override {
+    if (removals_++ == 0) return std::unexpected(EIO);
+    return PosixFileSystem::removeFile(path);
+  }
+
+private:
+  int removals_ = 0;
+};
+
+TEST_F(StoreFaultTest, AFailedWriteLeavesNoTemporaryCopyBehind) {
+  prepare(env(), ns);
+  FullDiskThatCannotTidy full;
+  auto answer = writeStore(StoreEnvironment{full, vault, home.path()}, ns, document(3));
+  ASSERT_FALSE(answer.has_value());
+  EXPECT_EQ(answer.error(), "The encrypted store could not be written. Previous data was preserved.");
+  EXPECT_FALSE(hasTemporaryFiles(folderEntries(folderOf(ns))));
+  EXPECT_EQ(readStore(env(), ns)->value, document(2));
 }
 
 TEST_F(StoreFaultTest, FailedFolderFlushAfterTheRenameIsReported) {
