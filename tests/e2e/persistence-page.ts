@@ -13,6 +13,8 @@ interface Steps {
   backend: string;
   change(patch: Record<string, unknown>): void;
   addItem(item: unknown): void;
+  /** Writes `text` as the saved workspace, past the store (as an older run of the app left it). */
+  writeSaved(text: string): Promise<void>;
   itemIds(): string[];
   companyName(): unknown;
 }
@@ -31,21 +33,21 @@ async function start(): Promise<void> {
   const module = await instantiateCore(fetch(new URL('/core.wasm', location.href)));
   useCore(module);
   const store = new PageStore(module);
-  const persistence = new Persistence(store, defaultBackend());
+  const backend = defaultBackend();
+  const persistence = new Persistence(store, backend);
   const statuses: string[] = [];
   window.addEventListener('veltrin-storage-status', (e) => statuses.push(String((e as CustomEvent).detail)));
   // The local workspace of the loopback service address, as before sign-in in a local build.
   persistence.configureWorkspace(workspaceScope('http://localhost:8080', null, false));
-  const text = await persistence.load();
-  if (text === null) store.markHydrated();
-  else store.hydrate(text);
+  const loaded = await persistence.openInto();
   store.subscribe(() => persistence.autosave());
   window.persistence = {
     statuses,
-    loaded: text !== null,
-    backend: defaultBackend().kind,
+    loaded,
+    backend: backend.kind,
     change: (patch) => store.set(patch),
     addItem: (item) => store.addItem(item, []),
+    writeSaved: (text) => backend.write(persistence.workspace(), text),
     itemIds: () => store.visible<{ items: { id: string }[] }>(['items']).items.map((i) => i.id),
     companyName: () => store.visible<{ companyName: unknown }>(['companyName']).companyName,
   };

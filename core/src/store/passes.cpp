@@ -74,7 +74,15 @@ void keepReadable(State& s, const IdSet& readable, const std::string& account, b
   if (const auto& undo = *s.undo; undo && !contains(readable, undo->itemId)) s.undo = share(std::optional<Undo>{});
 }
 
-bool touchedPeopleOrSubjects(const Patch& p) { return p.areas || p.people || p.meId; }
+// Readability depends on the people, the subjects, who the current person
+// is and the items themselves (a private item handed on to a subject someone
+// else owns leaves its former owner's reach), so a patch touching any of them
+// may have made something unreadable.
+bool mayChangeReadability(const Patch& p) { return p.areas || p.people || p.meId || p.items; }
+
+bool anyUnreadable(const std::vector<Item>& items, const IdSet& readable) {
+  return std::ranges::any_of(items, [&](const Item& i) { return !contains(readable, i.id); });
+}
 
 }  // namespace
 
@@ -83,7 +91,7 @@ State privacyPass(const State& before, State next, const Patch& patch, bool* pho
   const Person* me = findPerson(next, next.meId);
   if (!me) return next;
   bool collaborator = membershipOf(*me) == MembershipKind::collaborator;
-  if (!touchedPeopleOrSubjects(patch) && !collaborator) return next;
+  if (!mayChangeReadability(patch) && !collaborator) return next;
   const std::string account = me->companyId + ":" + next.meId;
 
   State restricted = restrictWorkspace(next);
@@ -94,8 +102,10 @@ State privacyPass(const State& before, State next, const Patch& patch, bool* pho
   IdSet readable = readableItemIds(rules, *restricted.items);
   keepReadable(restricted, readable, account, true);
 
-  if (std::ranges::any_of(*before.items, [&](const Item& i) { return !contains(readable, i.id); }))
-    pendingCleanup = true;
+  // Redacted: an item that was in memory, or that the update brought in (a
+  // saved workspace being loaded), and is not readable. Older saved copies may
+  // still hold it.
+  if (anyUnreadable(*before.items, readable) || anyUnreadable(*next.items, readable)) pendingCleanup = true;
   if (pendingCleanup) restricted.fields.set("privacyCleanupPending", json::Value(true));
   return restricted;
 }

@@ -203,6 +203,60 @@ TEST(Store, SetOrderNamingOneUnreadableItemIsDroppedWhole) {
   EXPECT_EQ(*field(store.get(), "privacyCleanupPending"), json::Value(true));
 }
 
+// p_me owns a_2; a private item p_bo sent there is theirs to read until they
+// hand it on to a subject p_bo owns.
+State withPrivateItemOfMine() {
+  State s = company();
+  auto items = *s.items;
+  items.push_back(item("i_p", "a_2"));
+  items.back().visibility = domain::Visibility::private_;
+  s.items = share(items);
+  auto events = *s.events;
+  events.push_back(event("e_p", "i_p", EventKind::created));
+  events.push_back(event("e_pr", "i_p", EventKind::reply, "p_me", "Private answer"));
+  s.events = share(events);
+  return s;
+}
+
+TEST(Store, HandingAPrivateItemOnRemovesItFromStateUndoAndTheSavedDocument) {
+  Store store(defaultHost(), withPrivateItemOfMine());
+  ASSERT_EQ(store.visible().items->size(), 3u);
+
+  Item handedOn = (*store.get().items)[2];
+  handedOn.areaId = "a_1";
+  handedOn.version = 2;
+  store.applyItem(handedOn, {event("e_nm", "i_p", EventKind::reassigned, "p_me")}, std::string("Not mine"), kNow);
+
+  const State& now = store.get();
+  EXPECT_EQ(ids(*now.items), (std::vector<std::string>{"i_1", "i_2"}));
+  EXPECT_EQ(ids(*now.events), (std::vector<std::string>{"e_1", "e_2"}));
+  EXPECT_FALSE(*now.undo) << "the undo record holds the item as it was";
+  EXPECT_EQ(*field(now, "privacyCleanupPending"), json::Value(true));
+  std::string saved = persistedText(now, {"http://localhost:8080", 0, kNow});
+  EXPECT_EQ(saved.find("i_p"), std::string::npos);
+  EXPECT_EQ(saved.find("Private answer"), std::string::npos);
+}
+
+// Loading can drop saved work too (the person lost access while away); the
+// copies on disk still hold it, so the load must ask for the cleanup even
+// though memory held nothing before.
+TEST(Store, ALoadThatDropsUnreadableSavedWorkAsksForTheCleanup) {
+  for (bool unreadable : {false, true}) {
+    State disk = withPrivateItemOfMine();
+    if (unreadable) {
+      auto items = *disk.items;
+      items[2].areaId = "a_1";
+      disk.items = share(items);
+    }
+    State memory;
+    Store store(defaultHost(), memory);
+    ASSERT_TRUE(store.hydrate(*json::parse(persistedText(disk, {"http://localhost:8080", 0, kNow}))->asObject()));
+    const json::Value* flag = field(store.get(), "privacyCleanupPending");
+    EXPECT_EQ(flag != nullptr && *flag == json::Value(true), unreadable);
+    EXPECT_EQ(store.get().items->size(), unreadable ? 2u : 3u);
+  }
+}
+
 TEST(Store, UndoWorksInsideTheWindowOnlyAndTakesTheQueuedOperationBack) {
   for (std::int64_t later : {std::int64_t{4999}, std::int64_t{5000}}) {
     Store store(defaultHost(), company());

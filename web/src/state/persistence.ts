@@ -388,11 +388,27 @@ export class Persistence {
     return write;
   }
 
-  /** Loads the saved workspace into the store (or marks it hydrated when nothing is saved). */
-  async openInto(): Promise<void> {
+  /**
+   * Loads the saved workspace into the store (or marks it hydrated when nothing
+   * is saved); true when there was a saved workspace.
+   */
+  async openInto(): Promise<boolean> {
     const text = await this.load();
-    if (text === null) this.store.markHydrated();
-    else this.store.hydrate(text);
+    if (text === null) {
+      this.store.markHydrated();
+      return false;
+    }
+    this.store.hydrate(text);
+    // Loading dropped saved work the person may no longer read, yet the main
+    // copy and the shell's backup still hold it. Like a document that carries
+    // the flag, write twice with it before anything is shown, so every copy is
+    // replaced, then drop the flag.
+    if (this.store.get<{ privacyCleanupPending?: boolean }>(['privacyCleanupPending']).privacyCleanupPending === true) {
+      await this.save();
+      await this.save();
+      this.store.set({ privacyCleanupPending: false });
+    }
+    return true;
   }
 }
 

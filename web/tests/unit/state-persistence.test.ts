@@ -5,7 +5,7 @@ import { test } from 'node:test';
 import assert from 'node:assert/strict';
 import { PageStore } from '../../src/state/store.ts';
 import { Persistence, storageSentences, workspaceScope } from '../../src/state/index.ts';
-import { company, freshCore, MemoryBackend, sleep } from './state-helpers.ts';
+import { company, freshCore, item, MemoryBackend, sleep } from './state-helpers.ts';
 
 const LOCAL_KEY = 'veltrin.store';
 
@@ -186,6 +186,29 @@ test('a document flagged for privacy cleanup is written twice before it is shown
   assert.ok(seen.includes('veltrin-storage-recovered:'));
   store.hydrate(text!);
   assert.equal(store.get<{ cursor: number }>(['cursor']).cursor, 9);
+});
+
+test('a load that drops saved work the person may no longer read writes twice with the cleanup flag first', async () => {
+  // i_p is private to a_1's owner; p_me owned its subject once and saved it then.
+  const handedOn = item('i_p', 'a_1', { visibility: 'private', body: 'Private work' });
+  for (const unreadable of [false, true]) {
+    const module = await freshCore();
+    const store = new PageStore(module);
+    const backend = new MemoryBackend('shell');
+    const persistence = new Persistence(store, backend, { events: new EventTarget(), deviceStorage: null, module });
+    const items = unreadable ? [...company.items, handedOn] : company.items;
+    backend.values.set('veltrin-local-store-v1', legacyDocument({ items }));
+    persistence.configureWorkspace(workspaceScope('http://localhost:8080', null, false));
+    await persistence.openInto();
+
+    assert.equal(backend.writes.length, unreadable ? 2 : 0, `unreadable: ${unreadable}`);
+    for (const w of backend.writes) {
+      assert.equal(JSON.parse(w.text).privacyCleanupPending, true, 'the shell replaces its backup as well');
+      assert.ok(!w.text.includes('Private work'));
+    }
+    assert.notEqual(store.get<{ privacyCleanupPending?: boolean }>(['privacyCleanupPending']).privacyCleanupPending, true);
+    assert.deepEqual(store.visible<{ items: { id: string }[] }>(['items']).items.map((i) => i.id), ['i_1', 'i_2']);
+  }
 });
 
 test('an invalid legacy copy is never carried into an account, and nothing is written', async () => {
