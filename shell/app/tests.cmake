@@ -10,7 +10,8 @@ target_link_libraries(veltrin-chord-holder PRIVATE PkgConfig::SHELL_UI)
 string(REGEX MATCH "^([0-9]+)\\.([0-9]+)\\.([0-9]+)" _ ${VELTRIN_APP_VERSION})
 math(EXPR VELTRIN_NEXT_PATCH "${CMAKE_MATCH_3} + 1")
 set(VELTRIN_NEXT_VERSION "${CMAKE_MATCH_1}.${CMAKE_MATCH_2}.${VELTRIN_NEXT_PATCH}")
-veltrin_executable(veltrin-next ${VELTRIN_NEXT_VERSION})
+# It is driven through the control socket after the restart, like veltrin-test.
+veltrin_executable(veltrin-next ${VELTRIN_NEXT_VERSION} TEST_CONTROL)
 
 file(GLOB SHELL_APP_TESTS CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/tests/app/*.test.ts)
 foreach(file ${SHELL_APP_TESTS})
@@ -18,7 +19,7 @@ foreach(file ${SHELL_APP_TESTS})
   add_test(NAME shell_${name} COMMAND node --import tsx --test --test-reporter=spec ${file}
            WORKING_DIRECTORY ${CMAKE_SOURCE_DIR}/web)
   set_tests_properties(shell_${name} PROPERTIES LABELS shell TIMEOUT 180
-                       ENVIRONMENT "VELTRIN_SHELL_BIN=$<TARGET_FILE:veltrin>;VELTRIN_CHORD_HOLDER_BIN=$<TARGET_FILE:veltrin-chord-holder>;VELTRIN_NEXT_BIN=$<TARGET_FILE:veltrin-next>;VELTRIN_NEXT_VERSION=${VELTRIN_NEXT_VERSION}")
+                       ENVIRONMENT "VELTRIN_SHELL_BIN=$<TARGET_FILE:veltrin-test>;VELTRIN_CHORD_HOLDER_BIN=$<TARGET_FILE:veltrin-chord-holder>;VELTRIN_NEXT_BIN=$<TARGET_FILE:veltrin-next>;VELTRIN_NEXT_VERSION=${VELTRIN_NEXT_VERSION}")
   # Plays the service on 127.0.0.1:8080, like the end-to-end suites.
   # Three app sessions and a restart, each waiting on a loopback HTTPS host.
   if(name STREQUAL "updates")
@@ -28,3 +29,11 @@ foreach(file ${SHELL_APP_TESTS})
     set_tests_properties(shell_${name} PROPERTIES RESOURCE_LOCK loopback-8080)
   endif()
 endforeach()
+
+# The shipped executable carries no test control: neither its code nor the
+# variable that would switch it on. The test executable must carry both, so
+# the check cannot pass by looking at the wrong thing.
+add_test(NAME shell_shipped_binary_has_no_test_control
+         COMMAND ${CMAKE_CURRENT_SOURCE_DIR}/tests/tools/check_no_test_control.sh $<TARGET_FILE:veltrin>
+                 $<TARGET_FILE:veltrin-test>)
+set_tests_properties(shell_shipped_binary_has_no_test_control PROPERTIES LABELS shell)

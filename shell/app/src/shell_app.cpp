@@ -7,7 +7,6 @@
 #include "page_window.hpp"
 #include "service_address.hpp"
 #include "shell_config.hpp"
-#include "test_control.hpp"
 #include "tray.hpp"
 #include "updater.hpp"
 
@@ -46,10 +45,10 @@ void focus(GtkWindow* w) { gtk_window_present_with_time(w, GDK_CURRENT_TIME); }
 
 }  // namespace
 
-ShellApp::ShellApp(StartupState state) : state_(state) {}
+ShellApp::ShellApp(StartupState state, BuildHooks hooks) : state_(state), hooks_(std::move(hooks)) {}
 
 ShellApp::~ShellApp() {
-  testControl_.reset();
+  attachment_.reset();
   tray_.reset();
   chord_.reset();
   bridge_.reset();
@@ -105,7 +104,8 @@ std::expected<void, std::string> ShellApp::start(const std::vector<std::string>&
   launchDeepLinks_ = deepLinkAddresses(arguments);
   auto service = serviceOriginFromEnvironment();
   if (!service) return std::unexpected(service.error());
-  auto updates = updaterConfigFromBuild();
+  std::expected<UpdaterConfig, std::string> updates = updaterConfigFromBuild();
+  if (hooks_.updaterSettings) updates = hooks_.updaterSettings(std::move(*updates));
   if (!updates) return std::unexpected(updates.error());
   updater_ = std::make_unique<Updater>(std::move(*updates));
   configScript_ = shellConfigScript(*service, updater_->pageSettings());
@@ -130,9 +130,10 @@ std::expected<void, std::string> ShellApp::start(const std::vector<std::string>&
   PageWindow& main = openPageWindow(std::string(config::mainWindowLabel));
   gtk_widget_show(GTK_WIDGET(main.window));
 
-  if (auto control = TestControl::fromEnvironment(*this)) {
-    if (!*control) return std::unexpected((*control).error());
-    testControl_ = std::move(**control);
+  if (hooks_.attach) {
+    auto attached = hooks_.attach(*this);
+    if (!attached) return std::unexpected(attached.error());
+    attachment_ = std::move(*attached);
   }
 
   // Hidden windows do not keep a GtkApplication alive on their own.

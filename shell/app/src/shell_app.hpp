@@ -2,6 +2,7 @@
 // The desktop shell process: start-up in the agreed order, the routines the
 // tray, the chord and a second launch run, and the windows of the page.
 #include "chord.hpp"
+#include "updater.hpp"
 
 #include <veltrin/json.hpp>
 
@@ -10,6 +11,7 @@
 
 #include <chrono>
 #include <expected>
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -19,14 +21,31 @@ namespace veltrin::shell {
 
 class Bridge;
 class Tray;
-class TestControl;
 class Updater;
+class ShellApp;
 
 // Captured first thing at process entry and only read afterwards.
 struct StartupState {
   std::chrono::steady_clock::time_point start;
   Chord shortcut;
   bool perf;  // VELTRIN_PERF present (any value, empty included)
+};
+
+// Something a build attaches to the app once its main window is up, kept
+// until the app ends.
+class Attachment {
+public:
+  virtual ~Attachment() = default;
+};
+
+// What the test executable adds to the shipped shell; the shipped executable
+// passes none, so it has no way in but its window, tray, chord and links.
+struct BuildHooks {
+  // What to attach (null for nothing), or why the start must fail: the
+  // tests' control socket.
+  std::function<std::expected<std::unique_ptr<Attachment>, std::string>(ShellApp&)> attach;
+  // Replaces the build's update settings (a loopback release host and its key).
+  std::function<std::expected<UpdaterConfig, std::string>(UpdaterConfig built)> updaterSettings;
 };
 
 // A window showing the page; `label` is what the bridge checks calls against.
@@ -38,7 +57,7 @@ struct PageWindow {
 
 class ShellApp {
 public:
-  explicit ShellApp(StartupState state);
+  explicit ShellApp(StartupState state, BuildHooks hooks = {});
   ~ShellApp();
 
   // Runs the application; the process exit status.
@@ -74,7 +93,8 @@ private:
   std::unique_ptr<ChordGrab> chord_;
   std::unique_ptr<Tray> tray_;
   std::unique_ptr<Bridge> bridge_;
-  std::unique_ptr<TestControl> testControl_;
+  BuildHooks hooks_;
+  std::unique_ptr<Attachment> attachment_;
   std::unique_ptr<Updater> updater_;
   std::vector<std::unique_ptr<PageWindow>> windows_;
   std::vector<std::string> launchDeepLinks_;

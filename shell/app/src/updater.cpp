@@ -19,11 +19,6 @@ namespace {
 constexpr std::uint64_t maxManifestBytes = 1 << 20;
 constexpr std::uint64_t maxPackageBytes = 256ull << 20;
 
-std::string text(const json::Object& object, std::string_view name) {
-  const json::Value* value = object.find(name);
-  return value && value->asString() ? *value->asString() : std::string();
-}
-
 }  // namespace
 
 struct Updater::State {
@@ -127,27 +122,9 @@ void work(gpointer data, gpointer) {
 
 }  // namespace
 
-std::expected<UpdaterConfig, std::string> updaterConfigFromBuild() {
-  UpdaterConfig config{.endpoint = VELTRIN_UPDATE_ENDPOINT, .publicKey = VELTRIN_UPDATE_PUBLIC_KEY,
-                       .fetch = {}, .root = releaseRoot()};
-  const char* control = std::getenv("VELTRIN_TEST_CONTROL");
-  const char* path = std::getenv("VELTRIN_TEST_UPDATER");
-  if (!control || !*control || !path || !*path) return config;
-  std::ifstream in(path);
-  std::stringstream body;
-  body << in.rdbuf();
-  auto parsed = json::parse(body.str());
-  const json::Object* fields = parsed ? parsed->asObject() : nullptr;
-  if (!in || !fields) return std::unexpected(std::string("VELTRIN_TEST_UPDATER must name a JSON file."));
-  config.endpoint = text(*fields, "endpoint");
-  config.publicKey = text(*fields, "publicKey");
-  config.fetch.caFile = text(*fields, "caFile");
-  if (const json::Value* resolve = fields->find("resolve"); resolve && resolve->asArray())
-    for (const auto& entry : *resolve->asArray())
-      if (entry.asString()) config.fetch.resolve.push_back(*entry.asString());
-  if (const json::Value* interrupt = fields->find("interruptInstall"))
-    config.interruptInstall = interrupt->asBool().value_or(false);
-  return config;
+UpdaterConfig updaterConfigFromBuild() {
+  return UpdaterConfig{.endpoint = VELTRIN_UPDATE_ENDPOINT, .publicKey = VELTRIN_UPDATE_PUBLIC_KEY, .fetch = {},
+                       .root = releaseRoot()};
 }
 
 Updater::Updater(UpdaterConfig config)

@@ -31,10 +31,9 @@ struct UpdaterConfig {
   bool interruptInstall = false;  // tests: the process ends in the middle of unpacking
 };
 
-// The build's settings; a test run (VELTRIN_TEST_CONTROL set) may replace
-// them from the JSON file VELTRIN_TEST_UPDATER names:
-// {"endpoint", "publicKey", "caFile", "resolve": [..], "interruptInstall"}.
-std::expected<UpdaterConfig, std::string> updaterConfigFromBuild();
+// The build's settings. Only the test executable may replace them (see
+// BuildHooks in shell_app.hpp).
+UpdaterConfig updaterConfigFromBuild();
 
 class Updater {
 public:

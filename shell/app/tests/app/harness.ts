@@ -1,13 +1,15 @@
-// Drives the real `veltrin` executable for the shell's tests. Each session
-// has its own virtual X display, D-Bus session bus and home folders, so the
-// single-instance rule and the chord grab of one test never meet another's.
+// Drives the shell for its own tests through `veltrin-test`: the shipped
+// executable plus the control socket, which `veltrin` itself never has. Each
+// session has its own virtual X display, D-Bus session bus and home folders,
+// so the single-instance rule and the chord grab of one test never meet
+// another's.
 import { spawn, execFile, type ChildProcess } from 'node:child_process';
 import { mkdtempSync, rmSync } from 'node:fs';
 import { connect } from 'node:net';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 
-export const shellBinary = process.env.VELTRIN_SHELL_BIN ?? join(process.cwd(), '..', 'build', 'native', 'shell', 'veltrin');
+export const shellBinary = process.env.VELTRIN_SHELL_BIN ?? join(process.cwd(), '..', 'build', 'native', 'shell', 'veltrin-test');
 
 function firstLine(stream: NodeJS.ReadableStream): Promise<string> {
   return new Promise((resolve, reject) => {

@@ -1,7 +1,8 @@
 #pragma once
-// A control socket for the shell's own tests, present only when the
-// environment variable VELTRIN_TEST_CONTROL names a socket path; a shipped
-// start never sets it. One JSON request per connection, one JSON line back:
+// A control socket for the shell's own tests. It is built only into the test
+// executable `veltrin-test`, never into the shipped `veltrin`, and listens
+// when the environment variable VELTRIN_TEST_CONTROL names a socket path.
+// One JSON request per connection, one JSON line back:
 //
 //   {"op":"eval","window":"main","script":"return document.title"}  → {"ok":…} | {"error":"…"}
 //   {"op":"open-window","window":"probe"}   a second page window (for refusal tests)
@@ -9,20 +10,19 @@
 //   {"op":"state","window":"main"}          → {"ok":{"visible":…,"active":…}}
 //
 // eval runs `script` as the body of an async function in the page.
+#include "shell_app.hpp"
+
 #include <expected>
 #include <memory>
-#include <optional>
 #include <string>
 
 namespace veltrin::shell {
 
-class ShellApp;
-
-class TestControl {
+class TestControl : public Attachment {
 public:
-  using Created = std::expected<std::unique_ptr<TestControl>, std::string>;
-  static std::optional<Created> fromEnvironment(ShellApp& app);
-  ~TestControl();
+  // The control named by VELTRIN_TEST_CONTROL, or nothing when it is unset.
+  static std::expected<std::unique_ptr<Attachment>, std::string> fromEnvironment(ShellApp& app);
+  ~TestControl() override;
 
   struct State;
 

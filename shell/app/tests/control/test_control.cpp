@@ -1,7 +1,5 @@
 #include "test_control.hpp"
 
-#include "shell_app.hpp"
-
 #include <gio/gio.h>
 #include <gio/gunixsocketaddress.h>
 
@@ -113,9 +111,9 @@ gboolean incoming(GSocketService*, GSocketConnection* connection, GObject*, gpoi
 
 }  // namespace
 
-std::optional<TestControl::Created> TestControl::fromEnvironment(ShellApp& app) {
+std::expected<std::unique_ptr<Attachment>, std::string> TestControl::fromEnvironment(ShellApp& app) {
   const char* path = std::getenv("VELTRIN_TEST_CONTROL");
-  if (!path || !*path) return std::nullopt;
+  if (!path || !*path) return nullptr;
   auto state = std::make_unique<State>();
   state->app = &app;
   state->path = path;
@@ -129,11 +127,11 @@ std::optional<TestControl::Created> TestControl::fromEnvironment(ShellApp& app) 
     std::string cause = "cannot listen on the test control socket: " + std::string(error->message);
     g_error_free(error);
     g_object_unref(state->service);
-    return Created(std::unexpected(cause));
+    return std::unexpected(cause);
   }
   g_signal_connect(state->service, "incoming", G_CALLBACK(incoming), state.get());
   g_socket_service_start(state->service);
-  return Created(std::unique_ptr<TestControl>(new TestControl(std::move(state))));
+  return std::unique_ptr<Attachment>(new TestControl(std::move(state)));
 }
 
 TestControl::TestControl(std::unique_ptr<State> state) : state_(std::move(state)) {}
