@@ -11,6 +11,7 @@
 
 #include <veltrin/host.hpp>
 #include <veltrin/json.hpp>
+#include <veltrin/router/company_routers.hpp>
 
 #include "clock.hpp"
 #include "company_view.hpp"
@@ -86,6 +87,8 @@ private:
   const Clock& clock_;
   const Host& host_;
   ChangeListener listener_;
+  // Each company's router, learning from the subjects its people keep.
+  router::CompanyRouters routers_{std::make_shared<router::StemmerSet>()};
 };
 
 // Storage faults become 500 with a plain sentence; their detail stays in the

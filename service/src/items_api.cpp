@@ -2,6 +2,7 @@
 // matcher: delivered to a subject, a question back to the sender, or held
 // for a subject. The client's item id makes a re-sent request the same one.
 #include <algorithm>
+#include <map>
 
 #include <veltrin/box/create.hpp>
 #include <veltrin/domain/read_rules.hpp>
@@ -92,6 +93,22 @@ std::vector<Area> routableSubjects(const CompanyView& view) {
   return out;
 }
 
+// The language the company's router stems in: the one most of its active
+// people use, English when none is set.
+std::string routingLanguage(const CompanyView& view) {
+  std::map<std::string, int> counts;
+  for (const domain::Person& p : view.people)
+    if (view.isActive(p.id) && p.language && p.language->size() >= 2) ++counts[p.language->substr(0, 2)];
+  std::string best = "en";
+  int most = 0;
+  for (const auto& [language, count] : counts)
+    if (count > most) {
+      best = language;
+      most = count;
+    }
+  return best;
+}
+
 json::Object clarifyAnswer(const routing::ClarifyingQuestion& question) {
   json::Array options;
   for (const auto& o : question.options) options.push_back(json::Object{{"label", o.label}, {"areaId", o.areaId}});
@@ -155,10 +172,14 @@ Response Api::createItem(const Request& request) {
       if (!routed) return answer(refused(routed.error()));
       Item next = routed->item;
       if (auto saved = store(next, routed->events); !saved) return fail(saved.error());
+      if (next.areaId)
+        routers_.learn(view.company.id, {next.id, next.body, *next.areaId, router::ChangeKind::chosen, std::nullopt},
+                       host_);
       return answer(describe(next));
     }
     if (item.state == ItemState::clarifying) {
-      auto again = routing::route(item.body, routableSubjects(view), nameOf, std::nullopt, host_);
+      auto again = routers_.route(view.company.id, routingLanguage(view), routableSubjects(view), item.body, nameOf,
+                                  host_);
       if (again.clarifyingQuestion) return answer(clarifyAnswer(*again.clarifyingQuestion));
     }
     return answer(describe(item));
@@ -183,7 +204,7 @@ Response Api::createItem(const Request& request) {
     decision.explanation = "Chosen by the sender.";
     subject = chosen;
   } else {
-    decision = routing::route(r.body, subjects, nameOf, std::nullopt, host_);
+    decision = routers_.route(view.company.id, routingLanguage(view), subjects, r.body, nameOf, host_);
     if (decision.areaId && decision.ownerId && decision.confidence >= routing::DELIVER_THRESHOLD)
       subject = view.subject(*decision.areaId);
   }
@@ -252,6 +273,14 @@ Response Api::createItem(const Request& request) {
                            decision.explanation, json::Object{{"confidence", decision.confidence}}, now, {}};
   if (subject) routed.data.set("areaId", subject->id);
   if (auto saved = store(item, {created, routed}); !saved) return fail(saved.error());
+  // The router learns the subject the work went to: the sender's choice, or
+  // its own route until somebody moves the item.
+  if (subject)
+    routers_.learn(view.company.id,
+                   {item.id, item.body, subject->id,
+                    r.clarifyingAreaId ? router::ChangeKind::chosen : router::ChangeKind::routed,
+                    r.clarifyingAreaId ? std::nullopt : std::optional<double>(decision.confidence)},
+                   host_);
   if (clarifying) return answer(clarifyAnswer(*decision.clarifyingQuestion));
   return answer(describe(item));
 }

@@ -204,6 +204,7 @@ Stored<json::Object> Api::applyOperation(const Caller& caller, const std::string
   }
 
   domain::Result next = std::unexpected(std::string("This kind of change is not known."));
+  std::optional<router::ChangeKind> lesson;  // what the company's router learns from a subject change
   if (kind == "claim") {
     next = domain::claim(item, ctx);
   } else if (kind == "done") {
@@ -279,8 +280,10 @@ Stored<json::Object> Api::applyOperation(const Caller& caller, const std::string
         held.eligibleOwnerIds = std::vector<std::string>{};
       }
       next = item::subjects::chooseSubjectLocally(state, host_, held, choice, nowMs);
+      lesson = router::ChangeKind::chosen;
     } else if (target && target != item.areaId) {
       next = item::subjects::moveToSubjectLocally(state, host_, item, choice, nowMs);
+      lesson = router::ChangeKind::moved;
     } else {
       std::optional<std::string> to = nullableText(payload, "toOwnerId");
       if (to && !view.isActive(*to)) return result(id, "refused", readable, "Choose an active person of the company.");
@@ -309,6 +312,8 @@ Stored<json::Object> Api::applyOperation(const Caller& caller, const std::string
   });
   if (!saved) return std::unexpected(saved.error());
   if (writer.wrote()) changed(view.company.id, writer.previousCursor(), writer.cursor());
+  if (lesson && stored.areaId)
+    routers_.learn(view.company.id, {stored.id, stored.body, *stored.areaId, *lesson, std::nullopt}, host_);
   // The answer is what this person may read of the result.
   std::optional<Item> answer;
   if (view.canRead(stored, me)) answer = stored;

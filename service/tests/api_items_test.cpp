@@ -86,6 +86,22 @@ TEST_F(ItemsTest, UnclearWorkIsHeldAndAChosenSubjectRoutesItThen) {
   EXPECT_EQ(*chosen.get("item")->get("areaId")->asString(), "a_workshop");
 }
 
+TEST_F(ItemsTest, TheSubjectASenderChoosesTeachesTheRouterAtOnce) {
+  const std::string body = "The kiln is overheating again";
+  json::Value first = send("p_ann", "i_kiln1", body);
+  ASSERT_NE(*first.get("kind")->asString(), "routed") << json::dump(first);
+  ok("POST", "/items", "p_ann",
+     R"({"id":"i_kiln1","body":")" + body + R"(","urgent":false,"visibility":"public","clarifyingAreaId":"a_workshop"})");
+  json::Value next = send("p_ann", "i_kiln2", "Kiln overheating since this morning");
+  const std::string kind = *next.get("kind")->asString();
+  if (kind == "routed") {
+    EXPECT_EQ(*next.get("item")->get("areaId")->asString(), "a_workshop");
+  } else {
+    ASSERT_EQ(kind, "clarify") << json::dump(next);
+    EXPECT_EQ(*next.get("options")->asArray()->front().get("areaId")->asString(), "a_workshop");
+  }
+}
+
 TEST_F(ItemsTest, RequestsAreRefusedWithTheirReason) {
   EXPECT_EQ(*send("p_ann", "i_blank", "   ").get("kind")->asString(), "refused");
   EXPECT_EQ(*send("p_ann", "i_long", std::string(4001, 'a')).get("kind")->asString(), "refused");
