@@ -30,6 +30,7 @@ std::span<const Method> routingMethods();
 std::span<const Method> linksMethods();
 std::span<const Method> queueMethods();
 std::span<const Method> storeMethods();
+std::span<const Method> syncMethods();
 std::span<const Method> frameMethods();
 std::span<const Method> queueScreenMethods();
 std::span<const Method> queueSheetMethods();

@@ -3,8 +3,11 @@
 // owns the page's one, tests and the service make their own.
 #pragma once
 
+#include <memory>
+
 #include "veltrin/host.hpp"
 #include "veltrin/store/store.hpp"
+#include "veltrin/sync/engine.hpp"
 
 namespace veltrin {
 
@@ -12,6 +15,8 @@ struct Core {
   explicit Core(const Host& h) : host(h), store(h) {}
   const Host& host;
   store::Store store;
+  // The synchroniser of the signed-in session, while one runs.
+  std::unique_ptr<sync::ConnectedSync> sync;
 };
 
 }  // namespace veltrin

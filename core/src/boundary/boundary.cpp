@@ -11,7 +11,7 @@ namespace {
 const std::vector<Method>& methodTable() {
   static const std::vector<Method> table = [] {
     std::vector<Method> all;
-    for (auto list : {idMethods(), timeProbeMethods(), timeMethods(), domainMethods(), queueMethods(), storeMethods(), routingMethods(), linksMethods(), frameMethods(), queueScreenMethods(), queueSheetMethods(), onboardingMethods(), boxMethods(), itemSubjectsMethods(), itemMethods(), sessionMethods()})
+    for (auto list : {idMethods(), timeProbeMethods(), timeMethods(), domainMethods(), queueMethods(), storeMethods(), syncMethods(), routingMethods(), linksMethods(), frameMethods(), queueScreenMethods(), queueSheetMethods(), onboardingMethods(), boxMethods(), itemSubjectsMethods(), itemMethods(), sessionMethods()})
       all.insert(all.end(), list.begin(), list.end());
     std::ranges::sort(all, {}, &Method::name);
     return all;
