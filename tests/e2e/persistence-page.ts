@@ -6,6 +6,7 @@
 // the test to drive.
 import { instantiateCore, useCore } from '../../web/src/core/index.ts';
 import { defaultBackend, PageStore, Persistence, workspaceScope } from '../../web/src/state/index.ts';
+import { listen } from '../../web/src/platform/index.ts';
 
 interface Steps {
   statuses: string[];
@@ -28,8 +29,11 @@ declare global {
 
 async function start(): Promise<void> {
   // In the app this page is injected beside the app's own bundle, whose
-  // bridge receiver would take the answers meant for this one's calls.
+  // bridge receiver would take the answers meant for this one's calls. This
+  // bundle's receiver takes the slot at once (listening installs it), before
+  // the app's next save could put its own back.
   delete window.__veltrinShell;
+  listen('veltrin-persistence-page', () => {});
   const module = await instantiateCore(fetch(new URL('/core.wasm', location.href)));
   useCore(module);
   const store = new PageStore(module);
