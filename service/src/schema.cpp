@@ -151,9 +151,15 @@ constexpr std::string_view connectedSchema[] = {
     " PRIMARY KEY (company_id, key))",
 };
 
-constexpr std::array<Migration, 2> allMigrations{
+// Receipts read a company's replies without the rest of its events.
+constexpr std::string_view replyIndex[] = {
+    "CREATE INDEX events_by_kind ON events(company_id, kind)",
+};
+
+constexpr std::array<Migration, 3> allMigrations{
     Migration{1, firstSchema},
     Migration{2, connectedSchema},
+    Migration{3, replyIndex},
 };
 
 std::expected<bool, DbError> hasVersionTable(Database& db) {

@@ -301,6 +301,13 @@ Stored<std::vector<ItemEvent>> SqliteStorage::eventsOfItem(std::string_view comp
   return records<ItemEvent>(*s);
 }
 
+Stored<std::vector<ItemEvent>> SqliteStorage::replyEvents(std::string_view companyId) {
+  auto s = prepare(db_, "SELECT record FROM events WHERE company_id = ?1 AND kind = 'reply' ORDER BY seq, rowid");
+  if (!s) return std::unexpected(s.error());
+  s->bind(1, companyId);
+  return records<ItemEvent>(*s);
+}
+
 Stored<std::vector<ItemEvent>> SqliteStorage::eventsOfItemAfter(std::string_view companyId, std::string_view itemId,
                                                                 std::int64_t after) {
   auto s = prepare(db_,

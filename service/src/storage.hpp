@@ -128,6 +128,8 @@ public:
   virtual Stored<void> putEvent(std::string_view companyId, const domain::ItemEvent& event, std::int64_t seq) = 0;
   virtual Stored<std::vector<domain::ItemEvent>> events(std::string_view companyId, std::int64_t after) = 0;
   virtual Stored<std::vector<domain::ItemEvent>> eventsOfItem(std::string_view companyId, std::string_view itemId) = 0;
+  // Every reply event of the company (what receipts are about).
+  virtual Stored<std::vector<domain::ItemEvent>> replyEvents(std::string_view companyId) = 0;
   // The item's events written after the cursor value `after`.
   virtual Stored<std::vector<domain::ItemEvent>> eventsOfItemAfter(std::string_view companyId, std::string_view itemId,
                                                                    std::int64_t after) = 0;

@@ -99,12 +99,12 @@ Stored<json::Object> Api::syncAnswer(const Caller& caller, std::int64_t since) {
   // which replies of others this person's devices already confirmed.
   auto receipts = storage_.receipts(view.company.id);
   if (!receipts) return std::unexpected(receipts.error());
-  auto ownReplies = storage_.events(view.company.id, -1);
+  auto ownReplies = storage_.replyEvents(view.company.id);
   if (!ownReplies) return std::unexpected(ownReplies.error());
   std::map<std::string, std::pair<std::string, std::string>> mine;  // reply → delivered, read
   std::set<std::string> replyIds;
   for (const auto& e : *ownReplies) {
-    if (e.kind != domain::EventKind::reply || !readable.contains(e.itemId)) continue;
+    if (!readable.contains(e.itemId)) continue;
     replyIds.insert(e.id);
     if (e.actorId && *e.actorId == me) mine[e.id];
   }
