@@ -431,11 +431,14 @@ void ConnectedSync::settleOps(const PendingOp& op, const OpsAnswer& a, std::int6
   if (!findOp(store_.get(), op.id)) chosenLeft_ = true;
 }
 
-void ConnectedSync::takeResultItem(const Item& item, bool onlyWhenNewer) {
+void ConnectedSync::takeResultItem(const Item& item, bool onlyUnprotected) {
   const store::State& s = store_.get();
   auto local = std::ranges::find(*s.items, item.id, &Item::id);
   if (local == s.items->end()) return;  // not ours to add back (it may be unreadable now)
-  if (onlyWhenNewer && (isProtected(s, item.id, account_) || item.version < local->version)) return;
+  // The result is the service's copy after this very operation: with nothing
+  // else of this account pending on the item it is the truth, whatever the
+  // version of the optimistic copy it replaces.
+  if (onlyUnprotected && isProtected(s, item.id, account_)) return;
   std::vector<Item> items = *s.items;
   putItem(items, item);
   store::Patch p;
@@ -493,6 +496,7 @@ bool ConnectedSync::merge(const SyncAnswer& answer, const std::optional<std::str
   ctx.acknowledgedId = ackId;
   ctx.acknowledgedCursor = ackCursor;
   ctx.confirmedCreations = &confirmedCreations_;
+  ctx.retake = &staleItems_;
   Merged m = mergeSync(store_.get(), answer, ctx);
   if (m.ignored) return false;
   write(m.patch);

@@ -286,7 +286,8 @@ Merged mergeSync(const State& s, const SyncAnswer& a, const MergeContext& ctx) {
       continue;
     }
     auto local = std::ranges::find(items, incoming.id, &Item::id);
-    if (local != items.end() && incoming.version < local->version) continue;
+    bool retake = ctx.retake && ctx.retake->contains(incoming.id);
+    if (local != items.end() && incoming.version < local->version && !retake) continue;
     auto claim = std::ranges::find_if(pending, [&](const PendingOp& op) {
       return op.kind == "claim" && op.itemId == incoming.id && belongsTo(op, ctx.account) && !errorOf(op);
     });

@@ -125,7 +125,7 @@ private:
   void settleReceipts(const Answer& a, std::int64_t now);
   // Merges a sync answer; false when nothing could be merged.
   bool merge(const SyncAnswer& answer, const std::optional<std::string>& acknowledgedId, std::int64_t ackCursor);
-  void takeResultItem(const domain::Item& item, bool onlyWhenNewer);
+  void takeResultItem(const domain::Item& item, bool onlyUnprotected);
 
   // Outbox changes.
   void fail(const std::string& operationId, std::string_view text);

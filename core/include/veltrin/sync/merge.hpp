@@ -7,6 +7,7 @@
 #include <map>
 #include <optional>
 #include <string>
+#include <unordered_set>
 #include <vector>
 
 #include "veltrin/store/state.hpp"
@@ -25,6 +26,10 @@ struct MergeContext {
   std::optional<std::string> acknowledgedId;
   std::int64_t acknowledgedCursor = 0;
   const ConfirmedCreations* confirmedCreations = nullptr;
+  // Items whose local copy may hold a change the service never took (a
+  // discarded or refused operation): the service's copy replaces them even
+  // when the local version number is higher.
+  const std::unordered_set<std::string>* retake = nullptr;
 };
 
 struct Merged {
