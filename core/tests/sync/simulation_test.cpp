@@ -560,8 +560,15 @@ TEST(Simulation, EveryAcceptedOperationEndsOnceAndEveryDeviceConverges) {
   if (const char* s = std::getenv("VELTRIN_SIM_SEED")) seed = std::strtoull(s, nullptr, 10);
   Simulation sim(seed);
   sim.run(240'000, 60'000);
-  int shown = sim.reviewFailures();
-  sim.run(0, 30'000);
+  // A change waiting behind a failed one on the same item may itself fail once
+  // it goes, so the people look again until nothing waits for them.
+  int shown = 0;
+  for (int round = 0; round < 5; ++round) {
+    int now = sim.reviewFailures();
+    shown += now;
+    sim.run(0, 30'000);
+    if (now == 0) break;
+  }
 
   int applied = 0, refused = 0, dropped = 0, lost = 0, duplicated = 0;
   for (const auto& [id, op] : sim.accepted_) {
