@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <functional>
 #include <optional>
+#include <set>
 #include <string>
 #include <string_view>
 
@@ -82,6 +83,9 @@ private:
   // One operation's result ({id, status, item?, reason?}), committed.
   Stored<json::Object> applyOperation(const Caller& caller, const std::string& id, const std::string& itemId,
                                       const std::string& kind, const json::Object& payload);
+  // The routers, the company's taught again from its stored work the first
+  // time this process routes or teaches for it.
+  router::CompanyRouters& routersFor(std::string_view companyId);
 
   Storage& storage_;
   const Clock& clock_;
@@ -89,6 +93,7 @@ private:
   ChangeListener listener_;
   // Each company's router, learning from the subjects its people keep.
   router::CompanyRouters routers_{std::make_shared<router::StemmerSet>()};
+  std::set<std::string, std::less<>> taughtRouters_;  // companies whose stored work the routers learned
 };
 
 // Storage faults become 500 with a plain sentence; their detail stays in the

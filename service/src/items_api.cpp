@@ -131,6 +131,8 @@ Response Api::createItem(const Request& request) {
   const std::string now = formatInstant(nowMs);
   auto fail = [&](const StorageError& e) { return storageFailure(request, e); };
   auto answer = [&](json::Object a) { return jsonResponse(request, http::status::ok, a); };
+  // Taught before this request is stored, so what it teaches is learned once.
+  router::CompanyRouters& routers = routersFor(view.company.id);
 
   auto nameOf = [&](std::string_view personId) -> std::optional<std::string> {
     const domain::Person* p = view.person(personId);
@@ -173,13 +175,13 @@ Response Api::createItem(const Request& request) {
       Item next = routed->item;
       if (auto saved = store(next, routed->events); !saved) return fail(saved.error());
       if (next.areaId)
-        routers_.learn(view.company.id, {next.id, next.body, *next.areaId, router::ChangeKind::chosen, std::nullopt},
-                       host_);
+        routers.learn(view.company.id, {next.id, next.body, *next.areaId, router::ChangeKind::chosen, std::nullopt},
+                      host_);
       return answer(describe(next));
     }
     if (item.state == ItemState::clarifying) {
-      auto again = routers_.route(view.company.id, routingLanguage(view), routableSubjects(view), item.body, nameOf,
-                                  host_);
+      auto again = routers.route(view.company.id, routingLanguage(view), routableSubjects(view), item.body, nameOf,
+                                 host_);
       if (again.clarifyingQuestion) return answer(clarifyAnswer(*again.clarifyingQuestion));
     }
     return answer(describe(item));
@@ -204,7 +206,7 @@ Response Api::createItem(const Request& request) {
     decision.explanation = "Chosen by the sender.";
     subject = chosen;
   } else {
-    decision = routers_.route(view.company.id, routingLanguage(view), subjects, r.body, nameOf, host_);
+    decision = routers.route(view.company.id, routingLanguage(view), subjects, r.body, nameOf, host_);
     if (decision.areaId && decision.ownerId && decision.confidence >= routing::DELIVER_THRESHOLD)
       subject = view.subject(*decision.areaId);
   }
@@ -272,15 +274,16 @@ Response Api::createItem(const Request& request) {
   domain::ItemEvent routed{makeId("e", nowMs, host_), item.id, std::nullopt, domain::EventKind::routed,
                            decision.explanation, json::Object{{"confidence", decision.confidence}}, now, {}};
   if (subject) routed.data.set("areaId", subject->id);
+  if (r.clarifyingAreaId) routed.data.set("explicitSubjectChoice", true);
   if (auto saved = store(item, {created, routed}); !saved) return fail(saved.error());
   // The router learns the subject the work went to: the sender's choice, or
   // its own route until somebody moves the item.
   if (subject)
-    routers_.learn(view.company.id,
-                   {item.id, item.body, subject->id,
-                    r.clarifyingAreaId ? router::ChangeKind::chosen : router::ChangeKind::routed,
-                    r.clarifyingAreaId ? std::nullopt : std::optional<double>(decision.confidence)},
-                   host_);
+    routers.learn(view.company.id,
+                  {item.id, item.body, subject->id,
+                   r.clarifyingAreaId ? router::ChangeKind::chosen : router::ChangeKind::routed,
+                   r.clarifyingAreaId ? std::nullopt : std::optional<double>(decision.confidence)},
+                  host_);
   if (clarifying) return answer(clarifyAnswer(*decision.clarifyingQuestion));
   return answer(describe(item));
 }

@@ -297,6 +297,8 @@ Stored<json::Object> Api::applyOperation(const Caller& caller, const std::string
     }
   }
   if (!next) return result(id, "refused", readable, next.error());
+  // Taught before this change is stored, so what it teaches is learned once.
+  router::CompanyRouters* routers = lesson ? &routersFor(view.company.id) : nullptr;
 
   ChangeWriter writer(storage_, view.company.id);
   Item stored = next->item;
@@ -312,8 +314,8 @@ Stored<json::Object> Api::applyOperation(const Caller& caller, const std::string
   });
   if (!saved) return std::unexpected(saved.error());
   if (writer.wrote()) changed(view.company.id, writer.previousCursor(), writer.cursor());
-  if (lesson && stored.areaId)
-    routers_.learn(view.company.id, {stored.id, stored.body, *stored.areaId, *lesson, std::nullopt}, host_);
+  if (routers && stored.areaId)
+    routers->learn(view.company.id, {stored.id, stored.body, *stored.areaId, *lesson, std::nullopt}, host_);
   // The answer is what this person may read of the result.
   std::optional<Item> answer;
   if (view.canRead(stored, me)) answer = stored;

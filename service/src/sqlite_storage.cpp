@@ -308,6 +308,15 @@ Stored<std::vector<ItemEvent>> SqliteStorage::replyEvents(std::string_view compa
   return records<ItemEvent>(*s);
 }
 
+Stored<std::vector<ItemEvent>> SqliteStorage::subjectEvents(std::string_view companyId) {
+  auto s = prepare(db_,
+                   "SELECT record FROM events WHERE company_id = ?1 AND kind IN ('routed', 'reassigned') "
+                   "ORDER BY seq, rowid");
+  if (!s) return std::unexpected(s.error());
+  s->bind(1, companyId);
+  return records<ItemEvent>(*s);
+}
+
 Stored<std::vector<ItemEvent>> SqliteStorage::eventsOfItemAfter(std::string_view companyId, std::string_view itemId,
                                                                 std::int64_t after) {
   auto s = prepare(db_,

@@ -35,6 +35,7 @@ public:
   Stored<std::vector<domain::ItemEvent>> events(std::string_view companyId, std::int64_t after) override;
   Stored<std::vector<domain::ItemEvent>> eventsOfItem(std::string_view companyId, std::string_view itemId) override;
   Stored<std::vector<domain::ItemEvent>> replyEvents(std::string_view companyId) override;
+  Stored<std::vector<domain::ItemEvent>> subjectEvents(std::string_view companyId) override;
   Stored<std::vector<domain::ItemEvent>> eventsOfItemAfter(std::string_view companyId, std::string_view itemId,
                                                            std::int64_t after) override;
   Stored<std::optional<domain::ItemEvent>> event(std::string_view companyId, std::string_view eventId) override;

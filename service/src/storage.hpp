@@ -130,6 +130,9 @@ public:
   virtual Stored<std::vector<domain::ItemEvent>> eventsOfItem(std::string_view companyId, std::string_view itemId) = 0;
   // Every reply event of the company (what receipts are about).
   virtual Stored<std::vector<domain::ItemEvent>> replyEvents(std::string_view companyId) = 0;
+  // Every routed and reassigned event of the company, oldest first: how its
+  // items came to their subjects (what the company's router learns from).
+  virtual Stored<std::vector<domain::ItemEvent>> subjectEvents(std::string_view companyId) = 0;
   // The item's events written after the cursor value `after`.
   virtual Stored<std::vector<domain::ItemEvent>> eventsOfItemAfter(std::string_view companyId, std::string_view itemId,
                                                                    std::int64_t after) = 0;

@@ -102,6 +102,32 @@ TEST_F(ItemsTest, TheSubjectASenderChoosesTeachesTheRouterAtOnce) {
   }
 }
 
+TEST_F(ItemsTest, ARestartedServiceRoutesWithWhatItsRouterLearned) {
+  // Taught through the API: the sender chooses the subject of unclear work.
+  const std::string body = "The kiln is overheating again";
+  ASSERT_NE(*send("p_ann", "i_kiln1", body).get("kind")->asString(), "routed");
+  ok("POST", "/items", "p_ann",
+     R"({"id":"i_kiln1","body":")" + body + R"(","urgent":false,"visibility":"public","clarifyingAreaId":"a_workshop"})");
+
+  // A new service process on the same database: its router has learned
+  // nothing yet, and is taught from the stored work.
+  Api restarted(*storage_, clock_, defaultHost());
+  Request request{http::verb::post, "/items", 11};
+  request.set(http::field::host, "127.0.0.1");
+  request.set(http::field::authorization, "Bearer " + tokens_.at("p_ann"));
+  request.set(http::field::content_type, "application/json");
+  request.body() =
+      R"({"id":"i_kiln2","body":"Kiln overheating since this morning","urgent":false,"visibility":"public",)"
+      R"("clarifyingAreaId":null})";
+  request.prepare_payload();
+  std::optional<Response> reply = restarted.handle(request);
+  ASSERT_TRUE(reply);
+  ASSERT_EQ(reply->result_int(), 200u) << reply->body();
+  json::Value next = json::parse(reply->body()).value_or(json::Value());
+  ASSERT_EQ(*next.get("kind")->asString(), "routed") << json::dump(next);
+  EXPECT_EQ(*next.get("item")->get("areaId")->asString(), "a_workshop");
+}
+
 TEST_F(ItemsTest, RequestsAreRefusedWithTheirReason) {
   EXPECT_EQ(*send("p_ann", "i_blank", "   ").get("kind")->asString(), "refused");
   EXPECT_EQ(*send("p_ann", "i_long", std::string(4001, 'a')).get("kind")->asString(), "refused");
