@@ -123,7 +123,7 @@ test('a good release: ready, install after the work is saved, installed, restart
 
     // The person's work: one item finished (D on its row).
     await ask(shell, `
-      const row = document.querySelector('.queue-row[data-item-id="i_invoice"]');
+      const row = document.querySelector('.queue-row[data-item-id="i_invoice"] .queue-open');
       row.focus();
       row.dispatchEvent(new KeyboardEvent('keydown', { key: 'd', code: 'KeyD', bubbles: true }));
       return null;`);
