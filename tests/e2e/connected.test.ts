@@ -38,7 +38,19 @@ test('a seeded person opens the company, stays signed in across a reload, and a 
     await revoke(app.baseUrl, token);
     await page.reload();
     await page.getByText(expiredSentence).waitFor({ timeout: 20_000 });
-    assert.equal(await page.evaluate(() => localStorage.getItem('veltrin.session')), null);
+    // The ended session reloads the page, which may still be under way: ask again once it has loaded.
+    const storedSession = async (): Promise<string | null> => {
+      for (;;) {
+        try {
+          return await page.evaluate(() => localStorage.getItem('veltrin.session'));
+        } catch (error) {
+          if (!String(error).includes('Execution context was destroyed')) throw error;
+          await page.waitForLoadState();
+        }
+      }
+    };
+    assert.equal(await storedSession(), null);
+    await page.getByText(expiredSentence).waitFor({ timeout: 20_000 });
     await app.screenshot('session-ended');
   }, { db: company.dbPath });
 });
