@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "text/codepoints.hpp"
+#include "veltrin/routing/features.hpp"
 #include "text/unicode_classes.hpp"
 
 namespace veltrin::router {
@@ -36,21 +37,6 @@ bool isNumberOnly(std::string_view word) {
   for (std::size_t pos = 0; pos < word.size();)
     if (!text::isNumber(text::nextCodePoint(word, pos))) return false;
   return true;
-}
-
-// Drops every span from an opening mark to the nearest closing mark.
-std::string withoutSpans(std::string_view text, char open, char close) {
-  std::string out;
-  std::size_t pos = 0;
-  while (pos < text.size()) {
-    std::size_t start = text.find(open, pos);
-    std::size_t end = start == std::string_view::npos ? start : text.find(close, start + 1);
-    if (end == std::string_view::npos) break;
-    out.append(text.substr(pos, start - pos)).push_back(' ');
-    pos = end + 1;
-  }
-  out.append(text.substr(std::min(pos, text.size())));
-  return out;
 }
 
 }  // namespace
@@ -101,7 +87,7 @@ bool isStopWord(std::string_view language, std::string_view lowerWord) {
 
 std::vector<Word> wordsOf(std::string_view input, std::string_view language, const Stemmer* stemmer,
                           const Host& host) {
-  const std::string text = withoutSpans(withoutSpans(input, '{', '}'), '[', ']');
+  const std::string text = routing::removeSpans(routing::removeSpans(input, '{', '}'), '[', ']');
   std::vector<Word> words;
   auto take = [&](std::string_view raw) {
     if (raw.empty() || isNumberOnly(raw)) return;

@@ -13,23 +13,6 @@ namespace veltrin::routing {
 
 namespace {
 
-// Replaces each span from an opening mark to the nearest closing mark (across
-// lines) with a space: "{name}" placeholders and "[link text]" carry no meaning.
-std::string removeSpans(std::string_view text, char open, char close) {
-  std::string out;
-  out.reserve(text.size());
-  std::size_t pos = 0;
-  while (pos < text.size()) {
-    std::size_t start = text.find(open, pos);
-    std::size_t end = start == std::string_view::npos ? start : text.find(close, start + 1);
-    if (end == std::string_view::npos) break;
-    out.append(text.substr(pos, start - pos)).push_back(' ');
-    pos = end + 1;
-  }
-  out.append(text.substr(std::min(pos, text.size())));
-  return out;
-}
-
 // Every non-overlapping occurrence of `needle`, left to right, becomes one space.
 void cutAll(std::string& haystack, std::string_view needle) {
   std::string out;
@@ -93,6 +76,23 @@ std::string cleanText(std::string_view text, const Host& host) {
     }
   }
   return clean;
+}
+
+// Replaces each span from an opening mark to the nearest closing mark (across
+// lines) with a space: "{name}" placeholders and "[link text]" carry no meaning.
+std::string removeSpans(std::string_view text, char open, char close) {
+  std::string out;
+  out.reserve(text.size());
+  std::size_t pos = 0;
+  while (pos < text.size()) {
+    std::size_t start = text.find(open, pos);
+    std::size_t end = start == std::string_view::npos ? start : text.find(close, start + 1);
+    if (end == std::string_view::npos) break;
+    out.append(text.substr(pos, start - pos)).push_back(' ');
+    pos = end + 1;
+  }
+  out.append(text.substr(std::min(pos, text.size())));
+  return out;
 }
 
 Features features(std::string_view text, const Host& host) {

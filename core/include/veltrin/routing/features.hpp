@@ -23,6 +23,9 @@ struct Features {
 
 Features features(std::string_view text, const Host& host);
 
+/// Replaces each span from `open` to the nearest `close` with a space.
+std::string removeSpans(std::string_view text, char open, char close);
+
 // The clean text alone (steps 1 and 2 of the features).
 std::string cleanText(std::string_view text, const Host& host);
 
